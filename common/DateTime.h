@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+// A moment as days since 1899-12-30: the whole part is the date, the fraction the time of day.
+using TDateTime = double;
+
+namespace DateTime {
+
+TDateTime fromQDateTime(const QDateTime &value);
+TDateTime fromQDate(const QDate &date);
+// The time of day as a fraction of a day.
+double fromQTime(const QTime &time);
+
+// Whole milliseconds, so that 07:30 stored as a fraction comes back as 07:30:00.000.
+QDateTime toQDateTime(TDateTime value);
+QDate toQDate(TDateTime value);
+QTime toQTime(TDateTime value);
+
+// The date part (whole days) and the time-of-day part (fraction) of a moment.
+int datePart(TDateTime value);
+double timePart(TDateTime value);
+
+// 1 = Monday .. 7 = Sunday.
+int dayOfWeek(TDateTime value);
+
+// Hours since midnight of the time-of-day part.
+double hoursOfDay(TDateTime value);
+
+// Rounds to hundredths, halves to the even hundredth.
+double roundHundredths(double value);
+
+} // namespace DateTime

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/DbConnection.h"
+#include "data/DbQuery.h"
+#include "data/DbTable.h"
+
+#include <QObject>
+
+// The program's one database connection with the datasets and statements of the dialogue
+// and of the recording of work periods. Creating it does not connect.
+class TDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TDM(QObject *parent = nullptr);
+
+    TDbTable tbMitarbei;
+    TDbTable tbTat;
+    TDbTable tbAufsstd;
+    TDbTable tbMat;
+    TDbQuery tbAuftrag;
+    TDbQuery qryGetSchicht;
+    TDbQuery sqlInsKommt;
+    TDbConnection IBCConnection;
+    TDbQuery sqlWriteGeht;
+    TDbQuery qryMitData;
+    TDbQuery sqlWriteMitArb;
+    TDbQuery sqlWriteMitTat;
+    TDbQuery sqlWriteMitText;
+    TDbQuery qrySchicht;
+
+    void FindAuftrag(const QString &ANumm);
+    void FindOffert(const QString &OfNumm);
+    void OpenAllTables();
+    void CloseAllTables();
+
+signals:
+    // The connection indicator of the main window follows these.
+    void connectedChanged(bool connected);
+};

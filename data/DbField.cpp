@@ -1,0 +1,49 @@
+#include "data/DbField.h"
+
+#include <QDateTime>
+
+QString TDbField::asString() const
+{
+    if (isNull())
+        return QString();
+    // Text blobs arrive as bytes in the connection's character set, which the driver always
+    // sets to UTF-8; the server converts to and from the columns' ISO8859_1.
+    if (m_value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(m_value.toByteArray());
+    return m_value.toString();
+}
+
+int TDbField::asInteger() const
+{
+    return isNull() ? 0 : m_value.toInt();
+}
+
+double TDbField::asFloat() const
+{
+    return isNull() ? 0.0 : m_value.toDouble();
+}
+
+TDateTime TDbField::asDateTime() const
+{
+    if (isNull())
+        return 0.0;
+    switch (m_value.typeId()) {
+    case QMetaType::QDate:
+        return DateTime::fromQDate(m_value.toDate());
+    case QMetaType::QTime:
+        return DateTime::fromQTime(m_value.toTime());
+    case QMetaType::QDateTime:
+        return DateTime::fromQDateTime(m_value.toDateTime());
+    default:
+        return m_value.toDouble();
+    }
+}
+
+bool TDbField::asBoolean() const
+{
+    if (isNull())
+        return false;
+    if (m_value.typeId() == QMetaType::Bool)
+        return m_value.toBool();
+    return m_value.toInt() != 0;
+}

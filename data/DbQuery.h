@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/DateTime.h"
+#include "data/DbField.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlQuery;
+class TDbConnection;
+
+// A query or statement: SQL lines with named parameters (":NAME", matched without regard to
+// case, one value however often a name occurs). Every statement commits by itself; a select
+// holds its transaction only while it is open, so close it as soon as the rows are read.
+class TDbQuery
+{
+public:
+    explicit TDbQuery(TDbConnection &connection, QStringList sql = {});
+    ~TDbQuery();
+    TDbQuery(const TDbQuery &) = delete;
+    TDbQuery &operator=(const TDbQuery &) = delete;
+
+    TDbConnection &connection() const { return m_connection; }
+
+    const QStringList &sql() const { return m_sql; }
+    // Both close the query; the parameter values stay.
+    void setSql(const QStringList &lines);
+    void setSqlLine(int index, const QString &line);
+
+    // With this set, an empty text parameter goes to the database as null.
+    void setEmptyTextAsNull(bool on) { m_emptyTextAsNull = on; }
+
+    void setParam(const QString &name, const QVariant &value);
+    void setParamNull(const QString &name);
+    void setParamDateTime(const QString &name, TDateTime value);
+    void setParamDate(const QString &name, TDateTime value);
+    void setParamTime(const QString &name, TDateTime value);
+    QVariant param(const QString &name) const;
+
+    // Runs a select and stands on its first row (eof() when there is none).
+    void open();
+    // Runs a statement that returns no rows.
+    void execute();
+    void close();
+    bool isOpen() const { return m_open; }
+
+    bool eof() const { return m_eof; }
+    void next();
+    // The number of rows a statement changed.
+    int rowsAffected() const { return m_rowsAffected; }
+
+    // A column of the current row by name (any case) or position. An unknown name is an error;
+    // without a current row every field is null.
+    TDbField field(const QString &name) const;
+    TDbField field(int index) const;
+    const QSqlRecord &record() const { return m_row; }
+
+private:
+    void run(bool select);
+    void fetch();
+    QVariant boundValue(const QString &name) const;
+
+    TDbConnection &m_connection;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params;
+    bool m_emptyTextAsNull = false;
+    std::unique_ptr<QSqlQuery> m_query;
+    QSqlRecord m_row;
+    bool m_open = false;
+    bool m_eof = true;
+    int m_rowsAffected = 0;
+};
