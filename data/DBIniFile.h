@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class QCheckBox;
+class QObject;
 class TDbConnection;
 
 // The suite's settings kept in the database, in the shape of an INI file: values are texts
@@ -22,14 +22,15 @@ public:
     double ReadFloat(const QString &Section, const QString &Name, double Default);
     bool ReadBool(const QString &Section, const QString &Name, bool Default);
     TDateTime ReadDate(const QString &Section, const QString &Name, TDateTime Default);
-    void ReadCBX(const QString &Section, QCheckBox *aCBX, bool Default);
+    // A named boolean control: its objectName() is the value name, its "checked" property the value.
+    void ReadCBX(const QString &Section, QObject *aCBX, bool Default);
 
     void WriteString(const QString &Section, const QString &Name, const QString &NewValue);
     void WriteInteger(const QString &Section, const QString &Name, int NewValue);
     void WriteFloat(const QString &Section, const QString &Name, double NewValue);
     void WriteBool(const QString &Section, const QString &Name, bool NewValue);
     void WriteDate(const QString &Section, const QString &Name, TDateTime NewValue);
-    void WriteCBX(const QString &Section, QCheckBox *aCBX);
+    void WriteCBX(const QString &Section, QObject *aCBX);
 
     void FetchWholeSection(const QString &Section);
     void EraseSection(const QString &Section);
