@@ -1,0 +1,224 @@
+#pragma once
+
+#include "common/Auftrag.h"
+#include "common/DateTime.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class IPowerOff;
+class TDM;
+class TLocalIni;
+class TPaintBox;
+class TfrmNachricht;
+class TFrmDanke;
+class TFrmMemo;
+class TFrmSearchTat;
+class TFrmSearchAuftrag;
+class TFrmSearchOffert;
+
+// The windows and services the main window works with. They live for the whole run and are
+// handed in, so that tests can give the window their own.
+struct TMainWindowServices
+{
+    IPowerOff *powerOff = nullptr;
+    TfrmNachricht *nachricht = nullptr;
+    TFrmDanke *danke = nullptr;
+    TFrmMemo *memo = nullptr;
+    TFrmSearchTat *searchTat = nullptr;
+    TFrmSearchAuftrag *searchAuftrag = nullptr;
+    TFrmSearchOffert *searchOffert = nullptr;
+};
+
+// The terminal's main window: clock, banner with the current question, input field, answer
+// buttons, keypad and the information panel. Its behaviour is split over one source file per
+// concern: layout, start-up, clock and timers, input, dialogue, manual entry, prompts,
+// recording and the information panel.
+class TfrmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // arguments: the command-line parameters without the program name.
+    TfrmMain(const QStringList &arguments, const TMainWindowServices &services, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- controls -------------------------------------------------------------------------
+    TPaintBox *pbMessage = nullptr;
+    QLabel *lbAchtung = nullptr;
+    QLabel *lbMessage = nullptr;
+    QPushButton *btArbBegEingabe = nullptr;
+    QPushButton *btArbeitsende = nullptr;
+    QLabel *pnlUhrzeit = nullptr;
+    QLabel *pnlDatum = nullptr;
+    QLineEdit *edInput = nullptr;
+    QPushButton *btOK = nullptr;
+    QPushButton *btJA = nullptr;
+    QPushButton *btNEIN = nullptr;
+    QPushButton *btWeitAuf = nullptr;
+    QPushButton *btEnde = nullptr;
+    QPushButton *btStorno = nullptr;
+    QPushButton *btText = nullptr;
+    QPushButton *btSearch = nullptr;
+    QPushButton *btKeinePause = nullptr;
+    QPushButton *btKeinePauseArbEnd = nullptr;
+    QPushButton *btKeybB = nullptr;
+    QPushButton *btKeybM = nullptr;
+    QPushButton *btKeybT = nullptr;
+    QPushButton *btKeybH = nullptr;
+    QGroupBox *GroupBox1 = nullptr;
+    QPushButton *btKeyb7 = nullptr;
+    QPushButton *btKeyb8 = nullptr;
+    QPushButton *btKeyb9 = nullptr;
+    QPushButton *btKeyb6 = nullptr;
+    QPushButton *btKeyb5 = nullptr;
+    QPushButton *btKeyb4 = nullptr;
+    QPushButton *btKeyb1 = nullptr;
+    QPushButton *btKeyb2 = nullptr;
+    QPushButton *btKeyb3 = nullptr;
+    QPushButton *btEntf = nullptr;
+    QPushButton *btKeyb0 = nullptr;
+    QGroupBox *GroupBox2 = nullptr;
+    QLabel *lbMitarbeiter = nullptr;
+    QLabel *lbZeitintervall = nullptr;
+    QLabel *lbTat = nullptr;
+    QLabel *lbANumm = nullptr;
+    QLabel *lbAKunde = nullptr;
+    QLabel *lbGegenSt = nullptr;
+    QLabel *lbFertigBis = nullptr;
+    QLabel *lbAuftragRest = nullptr;
+    QLabel *lbTatRest = nullptr;
+    QLabel *lbWeitAuf1 = nullptr;
+    QLabel *lbWeitAuf2 = nullptr;
+    QLabel *lbWeitAuf3 = nullptr;
+    QLabel *lbSummen = nullptr;
+    QLabel *lbOfNumm = nullptr;
+    QLabel *lbUrlAnspr = nullptr;
+    QPushButton *btPauseEing = nullptr;
+    QPushButton *btTatEndEingabe = nullptr;
+    QCheckBox *cbxConnect = nullptr;
+    QTimer *Timer1 = nullptr;
+    QTimer *tmClosing = nullptr;
+    QTimer *tmInaktiv = nullptr;
+
+    // --- options and start-up state -------------------------------------------------------
+    QString VersionStr;
+    TDateTime Nachtgrenze = 24.0;
+    TDateTime ShutdownTime = 1.0;
+    TDateTime CloseTime = 1.0;
+    bool PauseDurcharbeiten = false;
+    bool AbwesendEingebbar = false;
+    bool Trevalmund = false;
+    bool AB_eingabe = false;
+    bool TE_eingabe = false;
+    bool pau_eingabe = false;
+    bool RegieNeedText = true;
+    int rundEndeAb = 0;
+    // Owned; released by the power-off, the close decision or the window's destruction.
+    TDM *DM = nullptr;
+    QImage bmMessage;
+
+    // --- dialogue state -------------------------------------------------------------------
+    int qu = 1;
+    QString mit;
+    QString tat;
+    TDateTime ScanZeit = 0;
+    TDateTime MiTatStart = -1.0;
+    bool TABDEZeit = false;
+    bool nacht = false;
+    bool NichtAbgemeldet = false;
+    QList<TAuftrag> auf;
+    int PausenDauer = -1;
+    QString ZeiterfaMemo;
+    bool BestWei_SaveKP = false;
+    TDateTime mantim = 0;
+    int manstd = 0;
+    int manmin = 0;
+    int ArbBegStd = 0;
+    int ArbBegMin = 0;
+    int TatEndStd = 0;
+    int TatEndMin = 0;
+
+    // --- information panel's break cache --------------------------------------------------
+    QString LastPC_Mit;
+    TDateTime LastPC_Scanzeit = 0;
+    double LastPC_Pause = 0;
+
+    // --- entries from the event loop ------------------------------------------------------
+    void FormShow();
+    void btOKClick();
+    void btJAClick(QObject *Sender);
+    void btKeyb1Click(QObject *Sender);
+    void btEntfClick();
+    void Timer1Timer();
+    void tmClosingTimer();
+    void tmInaktivTimer();
+
+    // The one entry of all input: typed text, keypad, answer buttons and scanned codes.
+    void ProcessInput(const QString &input);
+    void RefreshInfoPanel();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // layout (MainWindowLayout.cpp)
+    void CreateControls();
+    void ApplyAnchors();
+    void DrawMessageBackground();
+    void pbMessagePaint(QPainter &painter);
+
+    // start-up and end (Startup.cpp)
+    void FormCreate(const QStringList &arguments);
+    void FormDestroy();
+    void ReleaseDataModule();
+
+    // clock and timers (ClockTick.cpp)
+    void PowerOffComputer();
+
+    // information panel (InfoPanel.cpp)
+    void UpdateBreakCache();
+
+    // prompts (Prompts.cpp)
+    void SetQuestion(int n);
+    void ResetDialogue();
+
+    // dialogue (Dialogue.cpp, ManualEntry.cpp)
+    void AddCurrentOrder();
+
+    // recording (Recording.cpp): the booking operations with the dialogue's fields
+    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
+    double GetShiftEnd();
+    bool ClockIn(bool manual, TDateTime time);
+    bool ClockOut(TDateTime time);
+    bool StartNextActivity(TDateTime time);
+    bool ClearEmployeeStart();
+    void ClearEmployeeMessage();
+
+    // The handling of one input, click or tick. A clock decision that releases the data module
+    // (power-off, close time) taken inside it, e.g. in a modal dialog's loop, waits for its end.
+    void BeginHandling();
+    void EndHandling();
+    // Shows an error that no handler caught with its own text; the dialogue keeps its state.
+    void ShowUnhandledError(const QString &text);
+
+    TMainWindowServices m_services;
+    int m_handlingDepth = 0;
+    std::unique_ptr<TLocalIni> m_localIni;
+    QSize m_designSize;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,85 @@
+// The questions of the dialogue and the answer buttons that fit each of them.
+
+#include "app/MainWindow.h"
+
+#include "data/DM.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const char *const kPrompts[] = {
+    "Bitte geben Sie Ihre Personalnummer ein!",
+    "Ist jetzt Ihr Arbeitsbeginn ?",
+    "Welche Tätigkeit haben Sie bis jetzt verrichtet ?",
+    "Für welchen Auftrag haben Sie gearbeitet ?",
+    "Bis wann haben Sie am Auftrag gearbeitet ? (Stunden)",
+    "Bis wann haben Sie am Auftrag gearbeitet ? (Minuten)",
+    "Eingabe abschließen",
+    "Für welchen weiteren Auftrag haben Sie gearbeitet ?",
+    "Sind Sie sicher, dass sie noch weiterarbeiten ?",
+    "Wann war ihr Arbeitsbeginn ? (Stunden)",
+    "Wann war ihr Arbeitsbeginn ? (Minuten)",
+    "Wieviele Minuten haben Sie Pause gemacht ?",
+    "Wann war ihr Tätigkeitsende ? (Stunden)",
+    "Wann war ihr Tätigkeitsende ? (Minuten)",
+    "Für welches Offert haben Sie gearbeitet ?",
+    "Für welches weiteres Offert haben Sie gearbeitet ?",
+};
+
+bool oneOf(int n, std::initializer_list<int> states)
+{
+    return std::find(states.begin(), states.end(), n) != states.end();
+}
+
+} // namespace
+
+void TfrmMain::SetQuestion(int n)
+{
+    qu = n;
+    lbMessage->setText(QString::fromUtf8(kPrompts[n - 1]));
+
+    // The activity chosen in state 3 is the current row of the activity table.
+    const QString art = DM && DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
+    const bool onOrderOrOffer = art == u"P" || art == u"R" || art == u"O";
+
+    btEnde->setVisible(n == 1);
+    btJA->setVisible(oneOf(n, {2, 7, 9}));
+    btNEIN->setVisible(oneOf(n, {2, 9}));
+    btArbBegEingabe->setVisible(n == 2 && AB_eingabe);
+    btTatEndEingabe->setVisible(n == 3 && TE_eingabe);
+    btSearch->setVisible(oneOf(n, {3, 4, 8, 15, 16}));
+    btStorno->setVisible((n >= 3 && n <= 8) || (n >= 10 && n <= 14));
+    btArbeitsende->setVisible(n == 7);
+    btText->setVisible(n == 7);
+    btWeitAuf->setVisible(n == 7 && PausenDauer == -1 && onOrderOrOffer);
+    btKeinePause->setVisible(n == 7 && PauseDurcharbeiten);
+    btKeinePauseArbEnd->setVisible(n == 7 && PauseDurcharbeiten);
+    btPauseEing->setVisible(n == 7 && pau_eingabe && auf.size() <= 1);
+
+    btWeitAuf->setText(art == u"O" ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag"));
+    if (n == 3)
+        btSearch->setText(QString::fromUtf8("T&ätigkeitssuche"));
+    else if (n == 4 || n == 8)
+        btSearch->setText(QStringLiteral("A&uftragssuche"));
+    else if (n == 15 || n == 16)
+        btSearch->setText(QStringLiteral("O&ffertsuche"));
+}
+
+void TfrmMain::ResetDialogue()
+{
+    if (DM)
+        DM->CloseAllTables();
+    mit.clear();
+    tat.clear();
+    ZeiterfaMemo.clear();
+    PausenDauer = -1;
+    auf.clear();
+    RefreshInfoPanel();
+    SetQuestion(1);
+    // Starting a running timer would restart its minute; it must run on instead.
+    if (!tmInaktiv->isActive())
+        tmInaktiv->start();
+}
