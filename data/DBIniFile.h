@@ -3,7 +3,12 @@
 #include "common/DateTime.h"
 #include "data/DbQuery.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
 
 class QObject;
 class TDbConnection;
@@ -34,4 +39,23 @@ public:
 
     void FetchWholeSection(const QString &Section);
     void EraseSection(const QString &Section);
+
+private:
+    // Whether the value exists; when it does, Field holds it.
+    bool FindEntry(const QString &Section, const QString &Name, TDbField &Field);
+    // Ends a read: the single-value query is closed unless a section is held.
+    void FinishRead();
+    void ForgetSection();
+    void Write(const QString &Section, const QString &Name, const QString &Value);
+
+    TDbConnection &FConnection;
+    int FIniTyp;
+    std::unique_ptr<TDbQuery> qryReadINI;
+    std::unique_ptr<TDbQuery> qryReadSection;
+    std::unique_ptr<TDbQuery> qryWriteINI;
+    // The section held in memory, as it was requested; empty when none is held.
+    QString FetchedSection;
+    // The held section's rows (upper-case name, value), fetched at once so that no select
+    // stays open while the section is held.
+    QList<std::pair<QString, QVariant>> FSectionRows;
 };
