@@ -1,0 +1,8 @@
+#include "platform/ExecutableDir.h"
+
+#include <QCoreApplication>
+
+QString executableDir()
+{
+    return QCoreApplication::applicationDirPath();
+}

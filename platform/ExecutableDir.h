@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The folder of the running program file, whatever the current directory is.
+// Needs the application object.
+QString executableDir();
