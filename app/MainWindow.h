@@ -5,11 +5,14 @@
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -21,12 +24,16 @@ class IPowerOff;
 class TDM;
 class TLocalIni;
 class TPaintBox;
+class TRecorder;
+struct TRecordingFields;
 class TfrmNachricht;
 class TFrmDanke;
 class TFrmMemo;
 class TFrmSearchTat;
 class TFrmSearchAuftrag;
 class TFrmSearchOffert;
+
+enum class TMessageIcon { None, Critical };
 
 // The windows and services the main window works with. They live for the whole run and are
 // handed in, so that tests can give the window their own.
@@ -39,6 +46,11 @@ struct TMainWindowServices
     TFrmSearchTat *searchTat = nullptr;
     TFrmSearchAuftrag *searchAuftrag = nullptr;
     TFrmSearchOffert *searchOffert = nullptr;
+    // Folder of "firmen.ini"; empty means the program's own folder.
+    QString iniFolder;
+    // Shows a message box and returns when it is confirmed; empty means a real QMessageBox.
+    // Tests record the text instead, so that nothing waits for a click.
+    std::function<void(TMessageIcon icon, const QString &text)> messageBox;
 };
 
 // The terminal's main window: clock, banner with the current question, input field, answer
@@ -197,8 +209,21 @@ private:
     void SetQuestion(int n);
     void ResetDialogue();
 
-    // dialogue (Dialogue.cpp, ManualEntry.cpp)
+    // dialogue (Dialogue.cpp, ManualEntry.cpp): the handlers of the states; HandleState
+    // returns false when the input was dropped without any effect.
+    bool HandleState(const QString &value);
+    void HandlePersonnelNumber(const QString &value);
+    void HandleWorkStart(const QString &value);
+    void HandleActivity(const QString &value);
+    void HandleOrder(const QString &value);
+    void HandleFurtherOrder(const QString &value);
+    void HandleCompletion(const QString &value);
+    void HandleSureToWorkOn(const QString &value);
+    bool HandleManualEntry(const QString &value);
+    void SearchKeyIntoInput();
+    QString ActivityType() const;
     void AddCurrentOrder();
+    void ShowMessage(const QString &text);
 
     // recording (Recording.cpp): the booking operations with the dialogue's fields
     bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
@@ -208,6 +233,9 @@ private:
     bool StartNextActivity(TDateTime time);
     bool ClearEmployeeStart();
     void ClearEmployeeMessage();
+    // Runs one recording operation on a copy of the dialogue's fields, with this window's
+    // message and thank-you windows.
+    void Record(const std::function<void(TRecorder &recorder, TRecordingFields &fields)> &operation);
 
     // The handling of one input, click or tick. A clock decision that releases the data module
     // (power-off, close time) taken inside it, e.g. in a modal dialog's loop, waits for its end.
@@ -215,6 +243,31 @@ private:
     void EndHandling();
     // Shows an error that no handler caught with its own text; the dialogue keeps its state.
     void ShowUnhandledError(const QString &text);
+
+    // Runs one entry from the event loop (click, key, timer) as a handling; an error it raises
+    // is shown with its own text and the dialogue keeps its state.
+    void RunGuarded(const std::function<void()> &handler);
+    void ShowMessageBox(TMessageIcon icon, const QString &text);
+    // The clock's decisions; each waits while an input is being handled.
+    void CarryOutPowerOff();
+    void CarryOutClose();
+
+    // A control that follows the window's right edge: stretched or moved by the widening.
+    struct TAnchoredControl
+    {
+        QWidget *control = nullptr;
+        QRect design;
+        bool stretch = false;
+    };
+    QList<TAnchoredControl> m_anchored;
+
+    enum class TPendingEnd { None, PowerOff, Close };
+    TPendingEnd m_pendingEnd = TPendingEnd::None;
+
+    // The search and free-text dialogs work on the data module's connection: unless they were
+    // handed in, they are created with the data module and released before it.
+    void CreateConnectionDialogs();
+    std::vector<std::unique_ptr<QWidget>> m_connectionDialogs;
 
     TMainWindowServices m_services;
     int m_handlingDepth = 0;

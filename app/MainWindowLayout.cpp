@@ -1,0 +1,298 @@
+// The main window as the employee sees it: clock and date, the banner with the question, the
+// input field with OK, the answer buttons, the keypad and the summary group. Geometry is
+// absolute at the design size; a wider window stretches or moves the controls anchored to its
+// right edge.
+
+#include "app/MainWindow.h"
+
+#include "app/PaintBox.h"
+#include "data/LocalIni.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QSize kDesignSize(852, 622);
+constexpr int kDefaultFontPx = 11;
+
+// The system's user-interface face at a designed pixel height.
+QFont uiFont(int pixelSize)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void setTextColor(QWidget *w, const QColor &color)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, color);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &services, QWidget *parent)
+    : QWidget(parent), m_services(services)
+{
+    setWindowTitle(QStringLiteral("ZMK4"));
+    setFont(uiFont(kDefaultFontPx));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    resize(kDesignSize);
+    m_designSize = kDesignSize;
+
+    CreateControls();
+    FormCreate(arguments);
+}
+
+void TfrmMain::CreateControls()
+{
+    const auto button = [this](QWidget *parent, int x, int y, int w, int h, const QString &caption, int px) {
+        auto *b = new QPushButton(caption, parent);
+        b->setGeometry(x, y, w, h);
+        b->setFont(uiFont(px));
+        return b;
+    };
+    const auto label = [](QWidget *parent, int x, int y, int w, int h, int px) {
+        auto *l = new QLabel(parent);
+        l->setGeometry(x, y, w, h);
+        l->setFont(uiFont(px));
+        return l;
+    };
+    const auto panel = [](QWidget *parent, int x, int y, int w, int h, int px) {
+        auto *p = new QLabel(parent);
+        p->setGeometry(x, y, w, h);
+        p->setFont(uiFont(px));
+        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        p->setAlignment(Qt::AlignCenter);
+        return p;
+    };
+    const auto answer = [this, &button](int x, int y, const QString &caption) {
+        QPushButton *b = button(this, x, y, 225, 49, caption, 19);
+        connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([this, b] { btJAClick(b); }); });
+        return b;
+    };
+    const auto key = [this, &button](QWidget *parent, int x, int y, const QString &caption) {
+        QPushButton *b = button(parent, x, y, 57, 57, caption, 32);
+        connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([this, b] { btKeyb1Click(b); }); });
+        return b;
+    };
+
+    // Creation order is stacking order: the labels lie on the banner, the check box on top.
+    pbMessage = new TPaintBox([this](QPainter &painter) { pbMessagePaint(painter); }, this);
+    pbMessage->setGeometry(8, 48, 836, 81);
+
+    lbAchtung = label(this, 192, 8, 402, 30, 21);
+    setTextColor(lbAchtung, QColor(255, 0, 0));
+    lbAchtung->hide();
+
+    lbMessage = label(this, 11, 72, 833, 57, 29);
+    lbMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Transparent: the yellow of its colour is never painted, the gradient shows through.
+    QPalette messagePalette = lbMessage->palette();
+    messagePalette.setColor(QPalette::Window, Qt::yellow);
+    lbMessage->setPalette(messagePalette);
+
+    btArbBegEingabe = answer(345, 457, QStringLiteral("Arbeits&beg.eingabe"));
+    btArbeitsende = answer(345, 456, QStringLiteral("&Arbeitsende"));
+    pnlUhrzeit = panel(this, 662, 2, 185, 41, 27);
+    pnlDatum = panel(this, 2, 2, 185, 41, 27);
+
+    edInput = new QLineEdit(QStringLiteral("EDINPUT"), this);
+    edInput->setGeometry(354, 135, 217, 45);
+    edInput->setFont(uiFont(27));
+    edInput->setMaxLength(12);
+    connect(edInput, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int cursor = edInput->cursorPosition();
+            edInput->setText(upper);
+            edInput->setCursorPosition(cursor);
+        }
+    });
+
+    btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
+    connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btOKClick(); }); });
+    btJA = button(this, 345, 401, 113, 49, QStringLiteral("&Ja"), 19);
+    connect(btJA, &QPushButton::clicked, this, [this] { RunGuarded([this] { btJAClick(btJA); }); });
+    btNEIN = button(this, 465, 400, 105, 49, QStringLiteral("&Nein"), 19);
+    connect(btNEIN, &QPushButton::clicked, this, [this] { RunGuarded([this] { btJAClick(btNEIN); }); });
+    btWeitAuf = answer(345, 512, QStringLiteral("&Weiterer Auftrag"));
+    btEnde = answer(592, 456, QStringLiteral("&Programmende"));
+    btStorno = answer(592, 456, QStringLiteral("&Storno"));
+    btText = answer(345, 344, QStringLiteral("&Texteingabe"));
+    btSearch = answer(345, 288, QStringLiteral("A&uftragssuche"));
+    btKeinePause = answer(346, 567, QStringLiteral("Pause &durchgearbeitet"));
+    btKeinePauseArbEnd = answer(592, 568, QStringLiteral("P. du&rchgearb. Arb-ende"));
+
+    btKeybB = key(this, 787, 143, QStringLiteral("B"));
+    btKeybM = key(this, 787, 206, QStringLiteral("M"));
+    btKeybT = key(this, 787, 271, QStringLiteral("T"));
+    btKeybH = key(this, 787, 334, QStringLiteral("H"));
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setGeometry(577, 135, 207, 266);
+    btKeyb7 = key(GroupBox1, 11, 8, QStringLiteral("7"));
+    btKeyb8 = key(GroupBox1, 75, 8, QStringLiteral("8"));
+    btKeyb9 = key(GroupBox1, 139, 8, QStringLiteral("9"));
+    btKeyb6 = key(GroupBox1, 139, 72, QStringLiteral("6"));
+    btKeyb5 = key(GroupBox1, 75, 72, QStringLiteral("5"));
+    btKeyb4 = key(GroupBox1, 11, 72, QStringLiteral("4"));
+    btKeyb1 = key(GroupBox1, 11, 136, QStringLiteral("1"));
+    btKeyb2 = key(GroupBox1, 75, 136, QStringLiteral("2"));
+    btKeyb3 = key(GroupBox1, 139, 136, QStringLiteral("3"));
+    btEntf = button(GroupBox1, 123, 200, 73, 57, QStringLiteral("Entf"), 32);
+    connect(btEntf, &QPushButton::clicked, this, [this] { RunGuarded([this] { btEntfClick(); }); });
+    btKeyb0 = key(GroupBox1, 11, 200, QStringLiteral("0"));
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Eingaben"), this);
+    GroupBox2->setGeometry(8, 135, 331, 481);
+    GroupBox2->setFont(uiFont(21));
+    lbMitarbeiter = label(GroupBox2, 8, 35, 119, 30, 21);
+    lbZeitintervall = label(GroupBox2, 8, 64, 125, 30, 21);
+    lbTat = label(GroupBox2, 8, 151, 44, 30, 21);
+    lbANumm = label(GroupBox2, 8, 209, 95, 30, 21);
+    lbAKunde = label(GroupBox2, 8, 238, 90, 30, 21);
+    lbGegenSt = label(GroupBox2, 8, 268, 94, 30, 21);
+    lbFertigBis = label(GroupBox2, 8, 297, 95, 30, 21);
+    lbAuftragRest = label(GroupBox2, 8, 326, 126, 30, 21);
+    lbTatRest = label(GroupBox2, 8, 355, 83, 30, 21);
+    lbWeitAuf1 = label(GroupBox2, 8, 384, 103, 30, 21);
+    lbWeitAuf2 = label(GroupBox2, 8, 413, 103, 30, 21);
+    lbWeitAuf3 = label(GroupBox2, 8, 442, 103, 30, 21);
+    lbSummen = label(GroupBox2, 8, 93, 99, 30, 21);
+    lbOfNumm = label(GroupBox2, 8, 180, 104, 30, 21);
+    lbUrlAnspr = label(GroupBox2, 8, 122, 97, 30, 21);
+
+    btPauseEing = answer(592, 512, QStringLiteral("&Pause eingeben"));
+    btTatEndEingabe = answer(592, 400, QString::fromUtf8("nachträgliche Eingabe"));
+
+    cbxConnect = new QCheckBox(this);
+    cbxConnect->setGeometry(816, 48, 26, 17);
+    cbxConnect->setEnabled(false);
+    cbxConnect->setFocusPolicy(Qt::NoFocus);
+    cbxConnect->setLayoutDirection(Qt::RightToLeft);
+
+    // The clock runs from creation; 999 ms so that no second is ever skipped on the display.
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(999);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        // Not a handling of its own: its decisions must see whether an input is being handled.
+        try {
+            Timer1Timer();
+        } catch (const std::exception &e) {
+            ShowUnhandledError(QString::fromUtf8(e.what()));
+        }
+    });
+    Timer1->start();
+    tmClosing = new QTimer(this);
+    tmClosing->setInterval(1000);
+    connect(tmClosing, &QTimer::timeout, this, [this] { RunGuarded([this] { tmClosingTimer(); }); });
+    tmInaktiv = new QTimer(this);
+    tmInaktiv->setInterval(60000);
+    connect(tmInaktiv, &QTimer::timeout, this, [this] { RunGuarded([this] { tmInaktivTimer(); }); });
+
+    // Tab order as designed; the panels and the disabled check box take no focus.
+    pnlUhrzeit->setFocusPolicy(Qt::NoFocus);
+    pnlDatum->setFocusPolicy(Qt::NoFocus);
+    const QWidget *const chain[] = {
+        edInput, btOK, btJA, btNEIN, btArbeitsende, btWeitAuf, btStorno, btEnde, btText, btSearch,
+        btKeinePause, btKeinePauseArbEnd, btKeybB, btKeybM, btKeybT, btKeybH,
+        btKeyb7, btKeyb8, btKeyb9, btKeyb6, btKeyb5, btKeyb4, btKeyb1, btKeyb2, btKeyb3, btEntf, btKeyb0,
+        btArbBegEingabe, btPauseEing, btTatEndEingabe,
+    };
+    for (std::size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
+
+    for (QWidget *w : {static_cast<QWidget *>(pbMessage), static_cast<QWidget *>(lbAchtung),
+                       static_cast<QWidget *>(lbMessage), static_cast<QWidget *>(edInput)})
+        m_anchored.append({w, w->geometry(), true});
+    for (QWidget *w : {static_cast<QWidget *>(pnlUhrzeit), static_cast<QWidget *>(btKeybB),
+                       static_cast<QWidget *>(btKeybM), static_cast<QWidget *>(btKeybT),
+                       static_cast<QWidget *>(btKeybH), static_cast<QWidget *>(GroupBox1),
+                       static_cast<QWidget *>(cbxConnect)})
+        m_anchored.append({w, w->geometry(), false});
+}
+
+void TfrmMain::ApplyAnchors()
+{
+    // Only the width is anchored: nothing follows the bottom edge.
+    const int dx = width() - m_designSize.width();
+    for (const TAnchoredControl &a : std::as_const(m_anchored)) {
+        QRect r = a.design;
+        if (a.stretch)
+            r.setWidth(r.width() + dx);
+        else
+            r.translate(dx, 0);
+        a.control->setGeometry(r);
+    }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    ApplyAnchors();
+    DrawMessageBackground();
+}
+
+void TfrmMain::DrawMessageBackground()
+{
+    const int w = pbMessage->width();
+    const int h = pbMessage->height();
+    if (bmMessage.size() != QSize(w, h))
+        bmMessage = QImage(w, h, QImage::Format_RGB32);
+    if (w <= 0 || h <= 0)
+        return;
+
+    // A vertical two-colour gradient in 16-bit channels: the button face at the top edge,
+    // pure yellow at the bottom edge.
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    const int top[3] = {face.red() * 256, face.green() * 256, face.blue() * 256};
+    const int bottom[3] = {0xFF00, 0xFF00, 0};
+    for (int y = 0; y < h; ++y) {
+        int c[3];
+        for (int k = 0; k < 3; ++k)
+            c[k] = (top[k] + (bottom[k] - top[k]) * y / h) >> 8;
+        const QRgb rgb = qRgb(c[0], c[1], c[2]);
+        auto *line = reinterpret_cast<QRgb *>(bmMessage.scanLine(y));
+        std::fill(line, line + w, rgb);
+    }
+    pbMessage->update();
+}
+
+void TfrmMain::pbMessagePaint(QPainter &painter)
+{
+    painter.drawImage(0, 0, bmMessage);
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // A focused button takes Enter itself, as a click; everywhere else Enter means OK.
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused ? focused : btOK)->click();
+        return;
+    }
+    case Qt::Key_Escape:
+        if (btArbBegEingabe->isVisible())
+            btArbBegEingabe->click();
+        else if (btTatEndEingabe->isVisible())
+            btTatEndEingabe->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

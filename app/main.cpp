@@ -1,0 +1,34 @@
+// The terminal program: the main window and its auxiliary windows, once for the whole run.
+
+#include "app/MainWindow.h"
+#include "dialogs/fDanke.h"
+#include "dialogs/fNachricht.h"
+#include "platform/LogindPowerOff.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZMK Zeiterfassung"));
+
+    TLogindPowerOff powerOff;
+    TfrmNachricht nachricht;
+    TFrmDanke danke;
+    // The program ends with the main window, even while the message window is showing.
+    nachricht.setAttribute(Qt::WA_QuitOnClose, false);
+    danke.setAttribute(Qt::WA_QuitOnClose, false);
+
+    TMainWindowServices services;
+    services.powerOff = &powerOff;
+    services.nachricht = &nachricht;
+    services.danke = &danke;
+    // The search and free-text dialogs need the database connection, which the main window
+    // creates when it is shown; it creates them with it.
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    TfrmMain frmMain(arguments, services);
+    frmMain.show();
+    return QApplication::exec();
+}
