@@ -1,0 +1,270 @@
+#include "booking/Recording.h"
+
+#include "booking/Hours.h"
+#include "booking/RecordingView.h"
+#include "booking/Zeiterfassung.h"
+#include "common/Clock.h"
+#include "data/DM.h"
+
+#include <cmath>
+
+const QString TRecorder::kSchreibfehler =
+    QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!");
+
+namespace {
+// The overtime code of every row of a night shift.
+const QString kNachtKennz = QStringLiteral("200");
+
+// Night shifts are booked twelve hours shifted, so that 22:00 to 06:00 lies within one day.
+double nightShifted(double hours)
+{
+    hours += 12;
+    if (hours > 24)
+        hours -= 24;
+    return hours;
+}
+
+// Whole minutes of a span of hours. The span is a difference of hundredths of an hour, whose
+// binary error may fall just below a whole minute (0.35 h is 20.999... min).
+int truncatedMinutes(double hours)
+{
+    return static_cast<int>(std::trunc(hours * 60 + 1e-6));
+}
+} // namespace
+
+TRecorder::TRecorder(TDM &dm, TRecordingFields &fields, TRecordingView &view)
+    : m_dm(dm), m_f(fields), m_view(view)
+{
+}
+
+QList<double> TRecorder::OrderShares(double dauer) const
+{
+    // The period is divided in proportion to the hours still open per order and activity.
+    const qsizetype n = m_f.auf.size();
+    QList<double> offen;
+    double summe = 0;
+    for (const TAuftrag &a : m_f.auf) {
+        double s = 0;
+        if (m_dm.tbAufsstd.findKey({a.OfNumm, m_f.tat})) {
+            s = m_dm.tbAufsstd.field(QStringLiteral("ASSOLLSTD")).asFloat()
+                - m_dm.tbAufsstd.field(QStringLiteral("ASISTSTD")).asFloat();
+            if (s < 0)
+                s = 0;
+        }
+        offen << s;
+        summe += s;
+    }
+    QList<double> laengen;
+    for (const double s : offen)
+        laengen << (summe != 0 ? dauer * s / summe : dauer / n);
+    return laengen;
+}
+
+void TRecorder::AddActualHours(const QString &ofNumm, double stunden)
+{
+    TDbTable &t = m_dm.tbAufsstd;
+    if (t.findKey({ofNumm, m_f.tat})) {
+        const double ist = t.field(QStringLiteral("ASISTSTD")).asFloat();
+        t.edit();
+        t.setField(QStringLiteral("ASISTSTD"), ist + stunden);
+        t.post();
+        return;
+    }
+    m_dm.tbTat.findKey({m_f.tat});
+    const QString koNumm = m_dm.tbTat.field(QStringLiteral("TAKONUMM")).asString();
+    t.append();
+    t.setField(QStringLiteral("ASOFNUMM"), ofNumm);
+    t.setField(QStringLiteral("ASRMTAT"), m_f.tat);
+    t.setField(QStringLiteral("ASKONUMM"), koNumm);
+    t.setField(QStringLiteral("ASSOLLSTD"), 0.0);
+    t.setField(QStringLiteral("ASISTSTD"), stunden);
+    t.post();
+}
+
+void TRecorder::ShowInsertResult(int result, const QString &exceptionText)
+{
+    switch (result) {
+    case TZeiterfassung::KeinDienstplan:
+        m_view.ShowMessage(QStringLiteral("Ihr Dienstplan existiert nicht !"));
+        break;
+    case TZeiterfassung::KeineSchicht:
+        m_view.ShowMessage(QStringLiteral("Die Schicht existiert nicht !"));
+        break;
+    case TZeiterfassung::Ueberschneidung:
+        m_view.ShowMessage(QStringLiteral("Für diese Zeit existieren bereits Zeiterfassungseinträge !"));
+        break;
+    case TZeiterfassung::ErsetzteBuchungFehlt:
+        m_view.ShowMessage(QStringLiteral("Zeiterfa - Edit - Fehler! "));
+        break;
+    case TZeiterfassung::Fehler:
+        m_view.ShowMessage(QStringLiteral("Zeiterfa - Exception ! ") + exceptionText);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
+{
+    TZeiterfassung ze(m_dm.IBCConnection);
+    m_dm.tbMitarbei.findKey({m_f.mit});
+    const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
+    const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
+    // Every piece is booked on the date of the work start, also after midnight.
+    ze.setMitarbeiter(m_f.mit);
+    ze.setDatum(DateTime::datePart(arbStart));
+
+    double A = Hours::ofDay(tatStart);
+    double E = Hours::ofDay(m_f.ScanZeit);
+    // Only the first activity of the day has a work start to round.
+    ze.Runden(A, E, tatStart == arbStart, ArbEnde);
+    A = Hours::roundHundredths(A);
+    E = Hours::roundHundredths(E);
+    if (m_f.nacht) {
+        A = nightShifted(A);
+        E = nightShifted(E);
+    }
+
+    int r = TZeiterfassung::Gebucht;
+    if (A < E) {
+        const qsizetype n = m_f.auf.size();
+        const QList<double> laengen = n >= 2 ? OrderShares(E - A) : QList<double>();
+        double von = A;
+        for (qsizetype i = 0; i < std::max<qsizetype>(n, 1); ++i) {
+            const QString ofNumm = n > 0 ? m_f.auf.at(i).OfNumm : QString();
+            double bis = n >= 2 ? von + laengen.at(i) : E;
+            von = Hours::roundHundredths(von);
+            bis = Hours::roundHundredths(bis);
+
+            double p = 0;
+            double pb = 0;
+            if (m_f.PausenDauer == -1) {
+                ze.CalcSumPausen(von, bis, p, pb, bKeinePause);
+            } else {
+                // An entered break longer than the part is cut to the part; the cut value
+                // stands for the later parts and the information panel.
+                if (m_f.PausenDauer > (bis - von) * 60)
+                    m_f.PausenDauer = truncatedMinutes(bis - von);
+                p = m_f.PausenDauer / 60.0;
+            }
+
+            QString zl;
+            double zm = 0;
+            ze.Zulagencheck(m_f.tat, ofNumm, QString(), bis - von - p - pb, zl, zm);
+            r = ze.Insert(m_f.tat, ofNumm, QString(), von, bis, p, pb, m_f.nacht ? kNachtKennz : QString(), zl, zm,
+                          0, -1, m_f.ZeiterfaMemo, true);
+            ShowInsertResult(r, ze.GetLastExceptionMessage());
+            if (!ofNumm.isEmpty() && r == TZeiterfassung::Gebucht)
+                AddActualHours(ofNumm, bis - von);
+            von = bis;
+        }
+    }
+
+    if (r != TZeiterfassung::Gebucht)
+        return false;
+    m_view.ShowThankYou();
+    return true;
+}
+
+double TRecorder::GetShiftEnd()
+{
+    m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
+    m_dm.qryGetSchicht.open();
+    const QString schicht = m_dm.qryGetSchicht.eof() ? QString()
+                                                     : m_dm.qryGetSchicht.field(QStringLiteral("DPSCHICHT")).asString();
+    m_dm.qryGetSchicht.close();
+
+    const int tag = DateTime::dayOfWeek(Clock::Date());
+    m_dm.qrySchicht.close();
+    m_dm.qrySchicht.setParam(QStringLiteral("SCHICHT"), schicht);
+    m_dm.qrySchicht.setParam(QStringLiteral("TAG"), tag);
+    m_dm.qrySchicht.open();
+    double ende = 0;
+    const bool gefunden = !m_dm.qrySchicht.eof();
+    if (gefunden)
+        ende = m_dm.qrySchicht.field(QStringLiteral("SCBIS")).asFloat();
+    m_dm.qrySchicht.close();
+    if (!gefunden)
+        m_view.ShowMessageBox(QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2").arg(schicht).arg(tag));
+    return ende;
+}
+
+bool TRecorder::ClearEmployeeStart()
+{
+    try {
+        m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
+        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
+        m_dm.sqlWriteMitArb.execute();
+        return true;
+    } catch (const std::exception &) {
+        m_view.ShowMessage(kSchreibfehler);
+        m_view.ResetDialogue();
+        return false;
+    }
+}
+
+bool TRecorder::ClockIn(bool manuell, TDateTime at)
+{
+    try {
+        m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
+        m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
+        m_dm.sqlWriteMitArb.execute();
+
+        m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+        m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
+        m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
+        if (manuell)
+            m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
+        else
+            m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
+        m_dm.sqlInsKommt.execute();
+
+        m_view.ShowThankYou();
+        m_view.ResetDialogue();
+        return true;
+    } catch (const std::exception &) {
+        m_view.ShowMessage(kSchreibfehler);
+        return false;
+    }
+}
+
+bool TRecorder::ClockOut(TDateTime at)
+{
+    try {
+        m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
+        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
+        m_dm.sqlWriteMitArb.execute();
+
+        // The departure closes the open attendance row of its own date.
+        m_dm.sqlWriteGeht.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+        m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), at);
+        m_dm.sqlWriteGeht.setParamTime(QStringLiteral("MZGEHT"), at);
+        m_dm.sqlWriteGeht.execute();
+        return true;
+    } catch (const std::exception &) {
+        m_view.ShowMessage(kSchreibfehler);
+        return false;
+    }
+}
+
+bool TRecorder::StartNextActivity(TDateTime at)
+{
+    try {
+        m_dm.sqlWriteMitTat.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitTat.setParamDateTime(QStringLiteral("MITATSTART"), at);
+        m_dm.sqlWriteMitTat.execute();
+        return true;
+    } catch (const std::exception &) {
+        m_view.ShowMessage(kSchreibfehler);
+        return false;
+    }
+}
+
+void TRecorder::ClearEmployeeMessage()
+{
+    m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
+    m_dm.sqlWriteMitText.execute();
+}

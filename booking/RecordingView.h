@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the recording operations need of the terminal's windows and dialogue.
+class TRecordingView
+{
+public:
+    virtual ~TRecordingView() = default;
+
+    // Shows a message in the message window, without blocking.
+    virtual void ShowMessage(const QString &text) = 0;
+    // Shows the thank-you window and returns when it has closed itself.
+    virtual void ShowThankYou() = 0;
+    // Shows a text in a plain modal message box and returns when it is acknowledged.
+    virtual void ShowMessageBox(const QString &text) = 0;
+    // Ends the dialogue and returns to its first question.
+    virtual void ResetDialogue() = 0;
+};

@@ -1,0 +1,272 @@
+#include "booking/Zeiterfassung.h"
+
+#include "booking/Hours.h"
+#include "common/ZmkError.h"
+#include "data/DBIniFile.h"
+#include "data/DbConnection.h"
+
+#include <cmath>
+
+namespace {
+const QString kSection = QStringLiteral("DEF_LOHN");
+}
+
+TZeiterfassung::TZeiterfassung(TDbConnection &connection)
+    : m_connection(connection),
+      qryDP(connection, {QStringLiteral("select  FIRST 1 dpschicht from dienstpl"),
+                         QStringLiteral("where dpminumm=:MINUMM and dpdatum<=:DATUM"),
+                         QStringLiteral("order by DPDATUM desc")}),
+      qrySchicht(connection,
+                 {QStringLiteral("SELECT SCVON, SCBIS, SCP1VON, SCP1BIS, SCP1BEZ, SCP2VON, SCP2BIS, SCP2BEZ,"),
+                  QStringLiteral("  SCP3VON, SCP3BIS, SCP3BEZ, SCP4VON, SCP4BIS, SCP4BEZ,"),
+                  QStringLiteral("  SCUEVOR, SCUENACH, SCUEKENNZ, SCKERNANF, SCKERNEND"),
+                  QStringLiteral("FROM SCHICHTEN"),
+                  QStringLiteral("where SCSCHICHT=:SCHICHT and SCTAG=:TAG")}),
+      tbZeiterfa(connection, {QStringLiteral("Select * from Zeiterfa"),
+                              QStringLiteral("where ZeMiNumm=:MiNumm and ZeAufzDat=:Datum"),
+                              QStringLiteral("order by ZEAnfang")}),
+      sqlZeiterfaInsert(connection,
+                        {QStringLiteral("INSERT INTO ZEITERFA"),
+                         QStringLiteral("  (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, ZEPAUBEZ, ZETARMTAT,"),
+                         QStringLiteral("   ZEBEMER, ZEUESTDKZ, ZEZUKZ, ZEZUME, ZESTUECK, ZEOFNUMM)"),
+                         QStringLiteral("VALUES"),
+                         QStringLiteral("  (:ZEMINUMM, :ZEAUFZDAT, :ZEANFANG, :ZEENDE, :ZEPAUSEN, :ZEPAUBEZ, :ZETARMTAT,"),
+                         QStringLiteral("   :ZEBEMER, :ZEUESTDKZ, :ZEZUKZ, :ZEZUME, :ZESTUECK, :ZEOFNUMM)")}),
+      sqlZeiterfaDelete(connection,
+                        {QStringLiteral("DELETE FROM ZEITERFA"),
+                         QStringLiteral("WHERE ZEMINUMM = :Old_ZEMINUMM AND ZEAUFZDAT = :Old_ZEAUFZDAT"),
+                         QStringLiteral("  AND ZEANFANG = :Old_ZEANFANG")}),
+      tbTat(connection, QStringLiteral("Taetigke")),
+      tbTabZL(connection, QStringLiteral("TabZL")),
+      qryAuftrag(connection, {QStringLiteral("Select AsMontZulg from AUFTRAG where ANUMM=:ANUMM or AOFNUMM=:OFNUMM")}),
+      qryGetOfnumm(connection, {QStringLiteral("Select AOFNUMM from AUFTRAG where ANUMM=:ANUMM")})
+{
+    sqlZeiterfaInsert.setEmptyTextAsNull(true);
+    // An empty order or offer number names no order; bound as an empty text it would match
+    // any order stored with an empty number instead.
+    qryAuftrag.setEmptyTextAsNull(true);
+    tbTat.setKeyFields(QStringLiteral("TANUMM"));
+    tbTabZL.setKeyFields(QStringLiteral("ZLKennz"));
+
+    {
+        TDBIniFile ini(connection, 1);
+        rundAnfAuf = ini.ReadInteger(kSection, QStringLiteral("BDETOLANFA"), 0);
+        rundEndeAb = ini.ReadInteger(kSection, QStringLiteral("BDETOLENDE"), 0);
+        ImmerRunden = ini.ReadBool(kSection, QStringLiteral("BDEIMMERRUNDEN"), false);
+    }
+
+    tbTat.open();
+    tbTabZL.open();
+}
+
+void TZeiterfassung::setMitarbeiter(const QString &miNumm)
+{
+    if (miNumm != FMiNumm) {
+        FMiNumm = miNumm;
+        LoadShift();
+    }
+    SetFilter(FMiNumm, FDatum);
+}
+
+void TZeiterfassung::setDatum(int datum)
+{
+    if (datum != FDatum) {
+        FDatum = datum;
+        LoadShift();
+    }
+    SetFilter(FMiNumm, FDatum);
+}
+
+void TZeiterfassung::LoadShift()
+{
+    if (FDatum == 0 || FMiNumm.isEmpty()) {
+        // Without employee and date no shift applies; the definition goes with the code.
+        FSchicht.clear();
+        FDef = TShiftDefinition();
+        return;
+    }
+
+    FError = 0;
+    qryDP.setParam(QStringLiteral("MINUMM"), FMiNumm);
+    qryDP.setParamDate(QStringLiteral("DATUM"), FDatum);
+    qryDP.open();
+    if (!qryDP.eof()) {
+        FSchicht = qryDP.field(QStringLiteral("DPSCHICHT")).asString();
+    } else {
+        FError = 1;
+        FSchicht.clear();
+    }
+    qryDP.close();
+
+    qrySchicht.setParam(QStringLiteral("SCHICHT"), FSchicht);
+    qrySchicht.setParam(QStringLiteral("TAG"), DateTime::dayOfWeek(FDatum));
+    qrySchicht.open();
+    FDef = TShiftDefinition();
+    if (qrySchicht.eof()) {
+        if (FError == 0)
+            FError = 2;
+    } else {
+        const auto hours = [this](const char *column) {
+            return qrySchicht.field(QString::fromLatin1(column)).asFloat();
+        };
+        FDef.von = hours("SCVON");
+        FDef.bis = hours("SCBIS");
+        for (int n = 0; n < 4; ++n) {
+            const QString prefix = QStringLiteral("SCP%1").arg(n + 1);
+            FDef.pausen[n].von = qrySchicht.field(prefix + QStringLiteral("VON")).asFloat();
+            FDef.pausen[n].bis = qrySchicht.field(prefix + QStringLiteral("BIS")).asFloat();
+            FDef.pausen[n].bezahlt = qrySchicht.field(prefix + QStringLiteral("BEZ")).asBoolean();
+        }
+        FDef.ueVor = hours("SCUEVOR");
+        FDef.ueNach = hours("SCUENACH");
+        FDef.ueKennz = qrySchicht.field(QStringLiteral("SCUEKENNZ")).asString();
+    }
+    // The definition is held above; the query need not keep its transaction open.
+    qrySchicht.close();
+}
+
+void TZeiterfassung::SetFilter(const QString &Mit, TDateTime Datum)
+{
+    tbZeiterfa.setParam(QStringLiteral("MiNumm"), Mit);
+    tbZeiterfa.setParamDate(QStringLiteral("Datum"), Datum);
+    ReadBookings();
+}
+
+void TZeiterfassung::ReadBookings()
+{
+    // One employee's bookings of one day are few; holding them keeps no transaction open.
+    FBookings.clear();
+    tbZeiterfa.open();
+    for (; !tbZeiterfa.eof(); tbZeiterfa.next()) {
+        FBookings.append({tbZeiterfa.field(QStringLiteral("ZEANFANG")).asFloat(),
+                          tbZeiterfa.field(QStringLiteral("ZEENDE")).asFloat(),
+                          tbZeiterfa.field(QStringLiteral("ZEBEMER")).asString()});
+    }
+    tbZeiterfa.close();
+}
+
+double TZeiterfassung::CalcOverlap(double von, double bis, double wvon, double wbis)
+{
+    double result = 0;
+    if (von <= wvon && bis >= wbis)
+        result = wbis - wvon;
+    if (wvon <= von && von <= wbis)
+        result = wbis - von;
+    if (wvon <= bis && bis <= wbis)
+        result = bis - wvon;
+    if (von >= wvon && bis <= wbis)
+        result = bis - von;
+    return result;
+}
+
+void TZeiterfassung::CalcSumPausen(double von, double bis, double &p, double &pb, bool bKeinePause) const
+{
+    p = 0;
+    pb = 0;
+    int skipped = -1;
+    if (bKeinePause) {
+        // Only one break can have been worked through: the latest one the span reaches.
+        for (int n = 3; n >= 0; --n) {
+            const TShiftDefinition::Break &w = FDef.pausen[n];
+            if (w.exists() && CalcOverlap(von, bis, w.von, w.bis) > 0) {
+                skipped = n;
+                break;
+            }
+        }
+    }
+    for (int n = 0; n < 4; ++n) {
+        const TShiftDefinition::Break &w = FDef.pausen[n];
+        if (!w.exists() || n == skipped)
+            continue;
+        const double overlap = CalcOverlap(von, bis, w.von, w.bis);
+        if (w.bezahlt)
+            pb += overlap;
+        else
+            p += overlap;
+    }
+}
+
+double TZeiterfassung::Nextbreak(double von, QChar &Art) const
+{
+    if (von < FDef.ueVor) {
+        Art = u'1';
+        return FDef.ueVor;
+    }
+    if (von < FDef.ueNach) {
+        Art = u'N';
+        return FDef.ueNach;
+    }
+    Art = u'1';
+    return 24.0;
+}
+
+void TZeiterfassung::Runden(double &Anfang, double &Ende, bool ArbBeginn, bool ArbEnde) const
+{
+    if (ImmerRunden) {
+        // A grid of 0 minutes is no grid: that side stays as it is. The small allowance keeps a
+        // time that lies on the grid, such as 07:10 on a 10-minute grid, from being pushed a
+        // whole step by the binary error of its hours.
+        constexpr double onGrid = 1e-9;
+        if (ArbBeginn && rundAnfAuf > 0) {
+            const double step = 60.0 / rundAnfAuf;
+            Anfang = std::ceil(Anfang * step - onGrid) / step;
+        }
+        if (ArbEnde && rundEndeAb > 0) {
+            const double step = 60.0 / rundEndeAb;
+            Ende = std::trunc(Ende * step + onGrid) / step;
+        }
+        return;
+    }
+
+    // Strict on both sides: a start exactly the tolerance early stays where it is.
+    if (ArbBeginn) {
+        const double early = FDef.von - Anfang;
+        if (early > 0 && early < rundAnfAuf / 60.0 - Hours::kSame)
+            Anfang = FDef.von;
+    }
+    if (ArbEnde) {
+        const double late = Ende - FDef.bis;
+        if (late > 0 && late < rundEndeAb / 60.0 - Hours::kSame)
+            Ende = FDef.bis;
+    }
+}
+
+QString TZeiterfassung::Einheit(const QString &zlKennz)
+{
+    if (zlKennz.isEmpty() || zlKennz == QStringLiteral("..."))
+        return QString();
+    if (!tbTabZL.findKey({zlKennz}))
+        return QString();
+    return tbTabZL.field(QStringLiteral("ZLEINHEIT")).asString().trimmed();
+}
+
+void TZeiterfassung::Zulagencheck(const QString &Tat, const QString &Offert, const QString &Auftrag, double dauer,
+                                  QString &ZL, double &ZM)
+{
+    ZL = QStringLiteral("...");
+    ZM = 0;
+    if (!tbTat.findKey({Tat}))
+        throw EZmkError(QStringLiteral("Fehlermeldung"));
+
+    if (tbTat.field(QStringLiteral("TAMONT")).asBoolean()) {
+        if (Offert.isEmpty() && Auftrag.isEmpty()) {
+            ZL = QStringLiteral("M1");
+        } else {
+            qryAuftrag.setParam(QStringLiteral("ANUMM"), Auftrag);
+            qryAuftrag.setParam(QStringLiteral("OFNUMM"), Offert);
+            qryAuftrag.open();
+            ZL = qryAuftrag.eof() ? QString() : qryAuftrag.field(QStringLiteral("ASMONTZULG")).asString();
+            qryAuftrag.close();
+        }
+    } else {
+        ZL = tbTat.field(QStringLiteral("TAWEGZUL")).asString();
+    }
+
+    if (ZL != QStringLiteral("...")) {
+        const QString unit = Einheit(ZL);
+        if (unit == QStringLiteral("STK"))
+            ZM = 1;
+        else if (unit == QStringLiteral("STD") || unit == QStringLiteral("%"))
+            ZM = dauer;
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "booking/ShiftDefinition.h"
+#include "data/DbQuery.h"
+#include "data/DbTable.h"
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+class TDbConnection;
+
+// The booking engine for one employee and one booking date: finds the shift that applies,
+// answers break, overtime-zone and rounding questions from its definition, and writes the
+// booking rows of a work period. Create it, set Mitarbeiter, then Datum, use it, destroy it.
+// It runs on the connection it is handed, which must be open for its whole life.
+class TZeiterfassung
+{
+public:
+    // Result codes of Insert.
+    enum InsertResult {
+        Gebucht = 0,
+        KeinDienstplan = 1,
+        KeineSchicht = 2,
+        Ueberschneidung = 3,
+        ErsetzteBuchungFehlt = 4,
+        Fehler = 5,
+    };
+
+    // Reads the rounding settings and opens the activity and allowance lookups.
+    explicit TZeiterfassung(TDbConnection &connection);
+    TZeiterfassung(const TZeiterfassung &) = delete;
+    TZeiterfassung &operator=(const TZeiterfassung &) = delete;
+
+    const QString &Mitarbeiter() const { return FMiNumm; }
+    void setMitarbeiter(const QString &miNumm);
+    // The booking date as a day number; 0 is not set.
+    int Datum() const { return FDatum; }
+    void setDatum(int datum);
+    const QString &Schicht() const { return FSchicht; }
+    // Outcome of the last shift lookup: 0 found, 1 no shift plan entry, 2 no definition for the weekday.
+    int Error() const { return FError; }
+    const QString &GetLastExceptionMessage() const { return FLastExMessage; }
+    const TShiftDefinition &Schichtdefinition() const { return FDef; }
+
+    int RundAnfAuf() const { return rundAnfAuf; }
+    int RundEndeAb() const { return rundEndeAb; }
+    bool IsImmerRunden() const { return ImmerRunden; }
+
+    // Selects the employee's bookings of the date.
+    void SetFilter(const QString &Mit, TDateTime Datum);
+
+    // Scheduled break hours of the span [von, bis]: p unpaid, pb paid. With bKeinePause the
+    // highest-numbered window that the span overlaps was worked through and does not count.
+    void CalcSumPausen(double von, double bis, double &p, double &pb, bool bKeinePause = false) const;
+    // The next overtime-zone boundary after von; Art is "1" in an overtime zone, "N" in normal time.
+    double Nextbreak(double von, QChar &Art) const;
+    // Adjusts a work start (ArbBeginn) and a work end (ArbEnde) to the company's rounding rules.
+    void Runden(double &Anfang, double &Ende, bool ArbBeginn, bool ArbEnde) const;
+
+    // Writes the booking rows of the period [Anf, Ende]; returns an InsertResult.
+    int Insert(const QString &TaNumm, QString OfNumm, const QString &ANumm, double Anf, double Ende,
+               double GesPau, double GesPauBez, const QString &UeStdKz, const QString &ZuKz, double ZuMe,
+               int Stueck, double edit, QString memo, bool OptionExtraWegzulage);
+
+    // The allowance code and quantity of a period of dauer net hours of activity Tat.
+    void Zulagencheck(const QString &Tat, const QString &Offert, const QString &Auftrag, double dauer,
+                      QString &ZL, double &ZM);
+
+private:
+    struct TBooking
+    {
+        double anfang = 0;
+        double ende = 0;
+        QString bemer;
+    };
+    struct TRow;
+
+    void LoadShift();
+    void ReadBookings();
+    static double CalcOverlap(double von, double bis, double wvon, double wbis);
+    // The unit of an allowance code; empty for "..." and for a code without a row.
+    QString Einheit(const QString &zlKennz);
+    void WriteRow(const TRow &row);
+    // Deletes the booking that starts at edit and hands back its remark; false when there is none.
+    bool DeleteReplacedBooking(double edit, QString &memo);
+
+    TDbConnection &m_connection;
+    TDbQuery qryDP;
+    TDbQuery qrySchicht;
+    TDbQuery tbZeiterfa;
+    TDbQuery sqlZeiterfaInsert;
+    TDbQuery sqlZeiterfaDelete;
+    TDbTable tbTat;
+    TDbTable tbTabZL;
+    TDbQuery qryAuftrag;
+    TDbQuery qryGetOfnumm;
+
+    QString FMiNumm;
+    QString FSchicht;
+    int FDatum = 0;
+    int FError = 0;
+    QString FLastExMessage;
+    int rundAnfAuf = 0;
+    int rundEndeAb = 0;
+    bool ImmerRunden = false;
+
+    TShiftDefinition FDef;
+    QList<TBooking> FBookings; // the employee's bookings of the date, by start
+};
