@@ -1,0 +1,380 @@
+// The question-and-answer dialogue of one employee: personnel number, work start, activity,
+// orders or offers, and the completion that books the period and moves the employee on.
+
+#include "app/MainWindow.h"
+
+#include "app/InputCode.h"
+#include "common/Clock.h"
+#include "data/DM.h"
+#include "dialogs/fNachricht.h"
+#include "dialogs/FSearchAuftrag.h"
+#include "dialogs/FSearchOffert.h"
+#include "dialogs/FSearchTat.h"
+#include "dialogs/fMemo.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString kNotSignedOff = QString::fromUtf8("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\r\n"
+                                                "Bitte lassen Sie die Zeiterfassung \r\n"
+                                                "des letzten Arbeitstages kontrollieren.");
+
+// A time of day in hundredths of an hour, rounded half to even like the booked times.
+int hundredths(TDateTime moment)
+{
+    return static_cast<int>(std::nearbyint(DateTime::hoursOfDay(moment) * 100.0));
+}
+
+// The booking moves the times of a night shift by twelve hours, so that a shift from 22:00 to
+// 06:00 runs from 10:00 to 18:00 on one day. The interval test does the same, or a night-shift
+// activity begun before midnight could never be reported after it.
+int nightShifted(int h)
+{
+    h += 1200;
+    return h > 2400 ? h - 2400 : h;
+}
+
+// A report must lie at least one hundredth of an hour after the start of the activity; only
+// the times of day count.
+bool intervalTooShort(TDateTime start, TDateTime report, bool night)
+{
+    int a = hundredths(start);
+    int b = hundredths(report);
+    if (night) {
+        a = nightShifted(a);
+        b = nightShifted(b);
+    }
+    return b - a < 1;
+}
+
+QString shortDate(const TDbField &date)
+{
+    return QLocale::system().toString(DateTime::toQDate(date.asDateTime()), QLocale::ShortFormat);
+}
+
+// Closed on the given day or earlier.
+bool closedBy(const TDbField &date, TDateTime day)
+{
+    return !date.isNull() && DateTime::datePart(date.asDateTime()) <= day;
+}
+
+// The order query answers one lookup and must not keep its transaction open.
+class QueryCloser
+{
+public:
+    explicit QueryCloser(TDbQuery &query) : m_query(query) {}
+    ~QueryCloser() { m_query.close(); }
+    QueryCloser(const QueryCloser &) = delete;
+    QueryCloser &operator=(const QueryCloser &) = delete;
+
+private:
+    TDbQuery &m_query;
+};
+
+} // namespace
+
+bool TfrmMain::HandleState(const QString &value)
+{
+    switch (qu) {
+    case 1:
+        HandlePersonnelNumber(value);
+        return true;
+    case 2:
+        HandleWorkStart(value);
+        return true;
+    case 3:
+        HandleActivity(value);
+        return true;
+    case 4:
+    case 15:
+        HandleOrder(value);
+        return true;
+    case 7:
+        HandleCompletion(value);
+        return true;
+    case 8:
+    case 16:
+        HandleFurtherOrder(value);
+        return true;
+    case 9:
+        HandleSureToWorkOn(value);
+        return true;
+    default:
+        return HandleManualEntry(value);
+    }
+}
+
+void TfrmMain::ShowMessage(const QString &text)
+{
+    m_services.nachricht->SetNachricht(text);
+}
+
+QString TfrmMain::ActivityType() const
+{
+    return DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
+}
+
+void TfrmMain::HandlePersonnelNumber(const QString &value)
+{
+    // The idle timer drops the connection between dialogues.
+    if (!DM->IBCConnection.isConnected())
+        DM->IBCConnection.open();
+    tmInaktiv->stop();
+
+    if (value == Cmd::Storno) {
+        ResetDialogue();
+        return;
+    }
+
+    DM->OpenAllTables();
+    if (!DM->tbMitarbei.findKey({value})) {
+        DM->CloseAllTables();
+        tmInaktiv->start();
+        ShowMessage(QString::fromUtf8("Personalnummer ungültig !"));
+        return;
+    }
+
+    ScanZeit = Clock::Now();
+    mit = value;
+    const TDbField arbStart = DM->tbMitarbei.field(QStringLiteral("MIARBSTART"));
+    const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
+    const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
+    const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
+    const TDateTime today = Clock::Date();
+
+    nacht = DateTime::timePart(workStart) >= Nachtgrenze;
+    if (tatStart.isNull())
+        NichtAbgemeldet = false;
+    else
+        NichtAbgemeldet = DateTime::datePart(tatStart.asDateTime()) != today
+                          && !(nacht && DateTime::datePart(workStart) + 1 == today);
+    MiTatStart = tatStart.isNull() ? -1.0 : tatStart.asDateTime();
+
+    if (NichtAbgemeldet) {
+        ShowMessage(kNotSignedOff);
+        if (!ClearEmployeeStart())
+            return;
+        SetQuestion(2);
+    } else if (tatStart.isNull()) {
+        SetQuestion(2);
+    } else if (intervalTooShort(MiTatStart, ScanZeit, nacht)) {
+        ShowMessage(QStringLiteral("Das Zeitintervall ist zu kurz!"));
+        ResetDialogue();
+        return;
+    } else {
+        SetQuestion(3);
+    }
+
+    // The note replaces a warning shown above: the message window holds one text.
+    if (!note.trimmed().isEmpty()) {
+        ShowMessage(note);
+        ClearEmployeeMessage();
+    }
+}
+
+void TfrmMain::HandleWorkStart(const QString &value)
+{
+    if (value == Cmd::Ja)
+        ClockIn(false, ScanZeit);
+    else if (value == Cmd::ArbBegEingabe)
+        SetQuestion(10);
+    else if (value == Cmd::Nein)
+        ResetDialogue();
+}
+
+// The search dialog of the value asked for; the key chosen waits in the input field for OK.
+void TfrmMain::SearchKeyIntoInput()
+{
+    QString key;
+    bool chosen = false;
+    if (qu == 3)
+        chosen = m_services.searchTat->GetKey(key);
+    else if (qu == 4 || qu == 8)
+        chosen = m_services.searchAuftrag->GetKey(key);
+    else
+        chosen = m_services.searchOffert->GetKey(key);
+    if (chosen)
+        edInput->setText(key);
+}
+
+void TfrmMain::HandleActivity(const QString &value)
+{
+    if (value == Cmd::Storno) {
+        ResetDialogue();
+        return;
+    }
+    if (value == Cmd::Suche) {
+        SearchKeyIntoInput();
+        return;
+    }
+    if (value == Cmd::TatEndEingabe) {
+        SetQuestion(13);
+        return;
+    }
+    if (!DM->tbTat.findKey({value})) {
+        ShowMessage(QString::fromUtf8("Tätigkeitsnummer ungültig!"));
+        return;
+    }
+    tat = value;
+    TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
+    const QString art = ActivityType();
+    const bool known = art == u"P" || art == u"O" || art == u"R" || art == u"I";
+    if (!AbwesendEingebbar && !known) {
+        ShowMessage(QString::fromUtf8("Tätigkeitsart ungültig!"));
+        tat.clear();
+        return;
+    }
+    if (art == u"P" || art == u"R")
+        SetQuestion(4);
+    else if (art == u"O")
+        SetQuestion(15);
+    else
+        SetQuestion(7);
+}
+
+void TfrmMain::HandleOrder(const QString &value)
+{
+    if (value == Cmd::Storno) {
+        ResetDialogue();
+        return;
+    }
+    if (value == Cmd::Suche) {
+        SearchKeyIntoInput();
+        return;
+    }
+    if (qu == 4)
+        DM->FindAuftrag(value);
+    else
+        DM->FindOffert(value);
+    const QueryCloser closer(DM->tbAuftrag);
+
+    if (DM->tbAuftrag.eof()) {
+        ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
+        return;
+    }
+    // The first order of a report must still be open after today.
+    const TDateTime today = Clock::Date();
+    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
+    if (closedBy(closed, today)) {
+        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed)));
+        return;
+    }
+    const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
+    if (closedBy(productionClosed, today)) {
+        ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
+                        .arg(shortDate(productionClosed)));
+        return;
+    }
+    AddCurrentOrder();
+    SetQuestion(TABDEZeit ? 5 : 7);
+}
+
+void TfrmMain::HandleFurtherOrder(const QString &value)
+{
+    if (value == Cmd::Suche) {
+        SearchKeyIntoInput();
+        return;
+    }
+    if (value == Cmd::Storno) {
+        ResetDialogue();
+        return;
+    }
+    if (qu == 8)
+        DM->FindAuftrag(value);
+    else
+        DM->FindOffert(value);
+    const QueryCloser closer(DM->tbAuftrag);
+
+    if (DM->tbAuftrag.eof()) {
+        ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
+        return;
+    }
+    // Further orders may have been closed today, after the work on them.
+    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
+    if (closedBy(closed, Clock::Date() - 1)) {
+        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed)));
+        return;
+    }
+    AddCurrentOrder();
+    SetQuestion(7);
+}
+
+void TfrmMain::AddCurrentOrder()
+{
+    const TDbQuery &row = DM->tbAuftrag;
+    TAuftrag order;
+    order.ANumm = row.field(QStringLiteral("ANUMM")).asString();
+    order.OfNumm = row.field(QStringLiteral("AOFNUMM")).asString();
+    order.KdName1 = row.field(QStringLiteral("KDNAME1")).asString();
+    order.GegenSt = row.field(QStringLiteral("ASGEGENST")).asString();
+    order.FertDat = DateTime::datePart(row.field(QStringLiteral("ASFERTDAT")).asDateTime());
+    auf.append(order);
+}
+
+void TfrmMain::HandleCompletion(const QString &value)
+{
+    // Time-and-material work is only billable with a description of what was done.
+    const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.isEmpty() && RegieNeedText;
+    const QString textMessage = QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!");
+
+    if (value == Cmd::Ja || value == Cmd::KeinePause) {
+        if (textMissing) {
+            ShowMessage(textMessage);
+            return;
+        }
+        const bool keinePause = value == Cmd::KeinePause;
+        // Shortly after the end of the shift the employee more likely forgot to sign off.
+        const double afterShiftEnd = DateTime::hoursOfDay(ScanZeit) - GetShiftEnd();
+        if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
+            BestWei_SaveKP = keinePause;
+            SetQuestion(9);
+            return;
+        }
+        if (BookWorkPeriod(false, keinePause))
+            StartNextActivity(ScanZeit);
+        ResetDialogue();
+    } else if (value == Cmd::Storno) {
+        ResetDialogue();
+    } else if (value == Cmd::TatEnde || value == Cmd::KeinePauseArbEnde) {
+        if (textMissing) {
+            ShowMessage(textMessage);
+            return;
+        }
+        // A failed clock-out keeps the question, so that the employee can sign off again.
+        if (BookWorkPeriod(true, value == Cmd::KeinePauseArbEnde) && !ClockOut(ScanZeit))
+            return;
+        ResetDialogue();
+    } else if (value == Cmd::WeitAuft) {
+        const QString art = ActivityType();
+        if (art == u"P" || art == u"R")
+            SetQuestion(8);
+        else if (art == u"O")
+            SetQuestion(16);
+        else
+            ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
+    } else if (value == Cmd::Text) {
+        m_services.memo->GetMemo(ZeiterfaMemo);
+    } else if (value == Cmd::PauseEingabe) {
+        SetQuestion(12);
+    } else {
+        ShowMessage(QStringLiteral("Ungültiger Code"));
+    }
+}
+
+void TfrmMain::HandleSureToWorkOn(const QString &value)
+{
+    if (value == Cmd::Storno) {
+        ResetDialogue();
+    } else if (value == Cmd::Nein) {
+        SetQuestion(7);
+    } else if (value == Cmd::Ja) {
+        if (BookWorkPeriod(false, BestWei_SaveKP))
+            StartNextActivity(ScanZeit);
+        ResetDialogue();
+    }
+}

@@ -1,0 +1,153 @@
+// The questions that take a small number: an end time on the order, a work start or an
+// activity end given afterwards, and the minutes of a break.
+
+#include "app/MainWindow.h"
+
+#include "app/InputCode.h"
+#include "common/Clock.h"
+
+#include <QTime>
+
+#include <optional>
+
+namespace {
+
+// Only the first digits count, so that a time typed as 0730 answers the hour question with 7.
+std::optional<int> leadingNumber(const QString &value, int digits)
+{
+    bool ok = false;
+    const int number = value.left(digits).toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+// A time given by hand always lies on the current day. Built like a time read from the
+// database, so that the two compare equal at the same minute.
+TDateTime todayAt(int hour, int minute)
+{
+    return Clock::Date() + DateTime::fromQTime(QTime(hour, minute));
+}
+
+const char *const kHourRange = "Stunden ungültig (0 bis 23)";
+const char *const kMinuteRange = "Minuten ungültig (0 bis 59)";
+
+} // namespace
+
+bool TfrmMain::HandleManualEntry(const QString &value)
+{
+    // Cancelling a minute question steps back to its hour question; the others end the dialogue.
+    if (value == Cmd::Storno) {
+        switch (qu) {
+        case 6:
+            SetQuestion(5);
+            break;
+        case 11:
+            SetQuestion(10);
+            break;
+        case 12:
+            SetQuestion(7);
+            break;
+        case 14:
+            SetQuestion(13);
+            break;
+        default:
+            ResetDialogue();
+            break;
+        }
+        return true;
+    }
+
+    const std::optional<int> number = leadingNumber(value, qu == 12 ? 3 : 2);
+    if (!number)
+        return false;
+    const int n = *number;
+    const bool hourValid = n >= 0 && n <= 23;
+    const bool minuteValid = n >= 0 && n <= 59;
+
+    switch (qu) {
+    case 5:
+        manstd = n;
+        if (hourValid)
+            SetQuestion(6);
+        else
+            ShowMessage(QString::fromUtf8(kHourRange));
+        break;
+    case 6:
+        manmin = n;
+        if (!minuteValid) {
+            ShowMessage(QString::fromUtf8(kMinuteRange));
+            break;
+        }
+        // 00:00 stands for the moment of the scan.
+        mantim = manstd == 0 && manmin == 0 ? ScanZeit : todayAt(manstd, manmin);
+        if (mantim <= MiTatStart) {
+            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!"));
+            SetQuestion(5);
+        } else if (mantim > ScanZeit) {
+            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
+            SetQuestion(5);
+        } else {
+            ScanZeit = mantim;
+            SetQuestion(7);
+        }
+        break;
+    case 10:
+        ArbBegStd = n;
+        if (hourValid)
+            SetQuestion(11);
+        else
+            ShowMessage(QString::fromUtf8(kHourRange));
+        break;
+    case 11: {
+        ArbBegMin = n;
+        if (!minuteValid) {
+            ShowMessage(QString::fromUtf8(kMinuteRange));
+            break;
+        }
+        const TDateTime start = todayAt(ArbBegStd, ArbBegMin);
+        if (start <= ScanZeit) {
+            ClockIn(true, start);
+        } else {
+            ShowMessage(QString::fromUtf8("Fehler! Arbeitsbeginn liegt in der Zukunft"));
+            SetQuestion(10);
+        }
+        break;
+    }
+    case 12:
+        if (n >= 1 && n <= 999) {
+            PausenDauer = n;
+            SetQuestion(7);
+        } else {
+            ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
+        }
+        break;
+    case 13:
+        TatEndStd = n;
+        if (hourValid)
+            SetQuestion(14);
+        else
+            ShowMessage(QString::fromUtf8(kHourRange));
+        break;
+    case 14: {
+        TatEndMin = n;
+        if (!minuteValid) {
+            ShowMessage(QString::fromUtf8(kMinuteRange));
+            break;
+        }
+        const TDateTime end = todayAt(TatEndStd, TatEndMin);
+        if (end > Clock::Now()) {
+            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
+            SetQuestion(13);
+        } else if (end < MiTatStart) {
+            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt vor dem Beginn"));
+            SetQuestion(13);
+        } else {
+            ScanZeit = end;
+            SetQuestion(3);
+        }
+        break;
+    }
+    }
+    return true;
+}

@@ -1,0 +1,103 @@
+// The recording operations, run with the dialogue's fields and this window's message and
+// thank-you windows.
+
+#include "app/MainWindow.h"
+
+#include "booking/Recording.h"
+#include "booking/RecordingFields.h"
+#include "booking/RecordingView.h"
+#include "dialogs/fDanke.h"
+#include "dialogs/fNachricht.h"
+
+namespace {
+
+class TDialogueRecordingView final : public TRecordingView
+{
+public:
+    TDialogueRecordingView(TfrmNachricht &nachricht, TFrmDanke &danke,
+                           std::function<void(const QString &)> messageBox, std::function<void()> reset)
+        : m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)), m_reset(std::move(reset))
+    {
+    }
+
+    void ShowMessage(const QString &text) override { m_nachricht.SetNachricht(text); }
+    void ShowThankYou() override { m_danke.exec(); }
+    void ShowMessageBox(const QString &text) override { m_messageBox(text); }
+    void ResetDialogue() override { m_reset(); }
+
+private:
+    TfrmNachricht &m_nachricht;
+    TFrmDanke &m_danke;
+    std::function<void(const QString &)> m_messageBox;
+    std::function<void()> m_reset;
+};
+
+} // namespace
+
+void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)> &operation)
+{
+    TRecordingFields fields;
+    fields.mit = mit;
+    fields.tat = tat;
+    fields.ScanZeit = ScanZeit;
+    fields.auf = auf;
+    fields.nacht = nacht;
+    fields.PausenDauer = PausenDauer;
+    fields.ZeiterfaMemo = ZeiterfaMemo;
+    TDialogueRecordingView view(
+        *m_services.nachricht, *m_services.danke,
+        [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
+    TRecorder recorder(*DM, fields, view);
+    operation(recorder, fields);
+}
+
+bool TfrmMain::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
+{
+    bool booked = false;
+    Record([&](TRecorder &recorder, TRecordingFields &fields) {
+        booked = recorder.BookWorkPeriod(ArbEnde, bKeinePause);
+        // A break longer than the period was cut to it; the panel shows what was booked.
+        PausenDauer = fields.PausenDauer;
+    });
+    return booked;
+}
+
+double TfrmMain::GetShiftEnd()
+{
+    double end = 0;
+    Record([&](TRecorder &recorder, TRecordingFields &) { end = recorder.GetShiftEnd(); });
+    return end;
+}
+
+bool TfrmMain::ClockIn(bool manual, TDateTime time)
+{
+    bool done = false;
+    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockIn(manual, time); });
+    return done;
+}
+
+bool TfrmMain::ClockOut(TDateTime time)
+{
+    bool done = false;
+    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockOut(time); });
+    return done;
+}
+
+bool TfrmMain::StartNextActivity(TDateTime time)
+{
+    bool done = false;
+    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.StartNextActivity(time); });
+    return done;
+}
+
+bool TfrmMain::ClearEmployeeStart()
+{
+    bool done = false;
+    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClearEmployeeStart(); });
+    return done;
+}
+
+void TfrmMain::ClearEmployeeMessage()
+{
+    Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
+}
