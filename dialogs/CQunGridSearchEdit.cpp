@@ -1,0 +1,84 @@
+#include "dialogs/CQunGridSearchEdit.h"
+
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchList.h"
+#include "dialogs/SqlText.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace {
+const QString Searchable = QStringLiteral("_SEARCHABLE");
+
+// The condition of one searched column; body is the search text as the body of a literal.
+// The names ending in _SEARCHABLE stand for values of an order's customer or delivery address,
+// which come from the customer or from its contact person when the order names one.
+QString columnCondition(const QString &fieldName, const QString &body)
+{
+    const QString like = QStringLiteral(" LIKE '%") + body + QStringLiteral("%' ");
+    if (fieldName == u"KDNAME_SEARCHABLE")
+        return QStringLiteral("(Select UPPER(KDNAME1) from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM)") + like;
+    if (fieldName == u"KDORT_SEARCHABLE")
+        return QStringLiteral("IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
+                              "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))")
+               + like;
+    if (fieldName == u"KDPLZ_SEARCHABLE")
+        return QStringLiteral("IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
+                              "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))")
+               + like;
+    if (fieldName == u"LIAN_ORT_SEARCHABLE")
+        return QStringLiteral("IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
+                              "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))")
+               + like;
+    if (fieldName == u"LIAN_PLZ_SEARCHABLE")
+        return QStringLiteral("IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
+                              "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))")
+               + like;
+    if (fieldName == u"MLBESTNR_SEARCHABLE")
+        return QStringLiteral("UPPER(MLBESTNR)") + like;
+    return QStringLiteral("UPPER(") + fieldName + u')' + like;
+}
+} // namespace
+
+QString TQunGridSearchEdit::defaultHint()
+{
+    return QStringLiteral("Suche in allen Feldern des Grids. Filter mit Eingabetaste bestätigen.");
+}
+
+TQunGridSearchEdit::TQunGridSearchEdit(QWidget *parent) : QLineEdit(parent)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, searchColor());
+    setPalette(p);
+    setToolTip(defaultHint());
+}
+
+void TQunGridSearchEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter filters here and does not reach a dialog's default button.
+        emit OnSetFilter();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQunGridSearchEdit::AppendFilterSQL(QString &FilterSQL) const
+{
+    if (text().isEmpty() || !FGrid || !FGrid->list())
+        return;
+    const QString body = SqlText::literalBody(QLocale().toUpper(text()));
+    TSearchList &list = *FGrid->list();
+    QStringList conditions;
+    for (const TSearchColumn &column : list.columns()) {
+        if (list.isTextField(column.fieldName) || column.fieldName.contains(Searchable))
+            conditions << columnCondition(column.fieldName, body);
+    }
+    // Without a searched column there is nothing to search; "()" would only be refused.
+    if (conditions.isEmpty())
+        return;
+    if (!FilterSQL.isEmpty())
+        FilterSQL += QStringLiteral(" AND ");
+    FilterSQL += u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
+}

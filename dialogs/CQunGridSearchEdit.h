@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+class TSearchGrid;
+
+// The all-columns search: a substring search over every text column of a grid. It asks its
+// host to filter (OnSetFilter) only on Enter, which it keeps for itself; typing alone never
+// filters.
+class TQunGridSearchEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    static QColor searchColor() { return QColor(32, 224, 144); }
+    static QString defaultHint();
+
+    explicit TQunGridSearchEdit(QWidget *parent = nullptr);
+
+    TSearchGrid *SuchGrid() const { return FGrid; }
+    void SetSuchGrid(TSearchGrid *Value) { FGrid = Value; }
+
+    // Appends " AND " (when FilterSQL holds a condition already) and "(" one condition per
+    // searched column joined by OR ")"; nothing while the text is empty or no column is
+    // searched.
+    void AppendFilterSQL(QString &FilterSQL) const;
+
+signals:
+    void OnSetFilter();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TSearchGrid *FGrid = nullptr;
+};

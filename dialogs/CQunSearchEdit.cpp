@@ -1,0 +1,132 @@
+#include "dialogs/CQunSearchEdit.h"
+
+#include "common/ZmkError.h"
+#include "dialogs/FormDesign.h"
+#include "dialogs/SearchList.h"
+#include "dialogs/SqlText.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QValidator>
+
+namespace {
+// Letters typed appear as capitals.
+class TUpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+} // namespace
+
+TQunSearchEdit::TQunSearchEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setValidator(new TUpperCaseValidator(this));
+    setBackground(searchColor());
+    FChangeTimer.setInterval(ChangeDelayMs);
+    FChangeTimer.setSingleShot(true);
+    connect(&FChangeTimer, &QTimer::timeout, this, &TQunSearchEdit::ChangeTimerTick);
+    connect(this, &QLineEdit::textChanged, this, &TQunSearchEdit::Change);
+}
+
+void TQunSearchEdit::setBackground(const QColor &colour)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, colour);
+    setPalette(p);
+}
+
+void TQunSearchEdit::DetermineSearchField()
+{
+    if (!FFieldname.isEmpty() || !FDataset)
+        return;
+    QString name;
+    if (FDataset->isTable())
+        name = FDataset->orderFields();
+    if (name.isEmpty())
+        name = FDataset->isTable() ? QString()
+                                   : SqlText::orderByList(FDataset->sql().join(u'\n')).section(u',', 0, 0).section(u' ', 0, 0);
+    if (name.isEmpty())
+        name = FDataset->keyFields();
+    if (name.isEmpty())
+        throw EZmkError(QStringLiteral("Konnte Suchfeld nicht finden"));
+    const int size = FDataset->fieldSize(name);
+    FFieldname = name;
+    FFieldSize = size;
+    setMaxLength(FFieldSize);
+}
+
+void TQunSearchEdit::Change()
+{
+    try {
+        DetermineSearchField();
+    } catch (const EZmkError &e) {
+        // The text stays as typed and no filter runs.
+        FormDesign::showError(this, e.message());
+        return;
+    }
+    FChangeTimer.start();
+}
+
+void TQunSearchEdit::ChangeTimerTick()
+{
+    FChangeTimer.stop();
+    emit OnSetFilter();
+    if (FDataset)
+        setBackground(FDataset->isEmpty() ? noRowsColor() : searchColor());
+}
+
+bool TQunSearchEdit::defaultButtonTakesEnter() const
+{
+    const auto *dialog = qobject_cast<const QDialog *>(window());
+    if (!dialog)
+        return false;
+    const QList<QPushButton *> buttons = dialog->findChildren<QPushButton *>();
+    return std::any_of(buttons.cbegin(), buttons.cend(), [](const QPushButton *b) { return b->isDefault(); });
+}
+
+void TQunSearchEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (isEnter(event) && !defaultButtonTakesEnter())
+        emit OnSetFilter();
+    QLineEdit::keyPressEvent(event);
+}
+
+void TQunSearchEdit::AppendFilterSQL(QString &FilterSQL) const
+{
+    if (text().isEmpty() || FFieldname.isEmpty())
+        return;
+    if (!FilterSQL.isEmpty())
+        FilterSQL += QStringLiteral(" AND ");
+    FilterSQL += FFieldname + QStringLiteral(" STARTING WITH ") + SqlText::quoted(text());
+}
+
+void TQunSearchEdit::SetTextWithOutTimer(const QString &NewText)
+{
+    setText(NewText.toUpper());
+    FChangeTimer.stop();
+}
+
+void TQunSearchEdit::FilterIfPendingKeyPress()
+{
+    if (!FChangeTimer.isActive())
+        return;
+    FChangeTimer.stop();
+    emit OnSetFilter();
+}
+
+void TQunSearchEdit::InvalidateField()
+{
+    FFieldname.clear();
+    FFieldSize = -1;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/FSearchBase.h"
+
+// The order search: open orders that have an order number.
+class TFrmSearchAuftrag : public TFrmSearch
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSearchAuftrag(TDbConnection &connection, QWidget *parent = nullptr);
+};

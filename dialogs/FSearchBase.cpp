@@ -1,0 +1,148 @@
+#include "dialogs/FSearchBase.h"
+
+#include "common/ZmkError.h"
+#include "data/DbConnection.h"
+#include "dialogs/CQunGridSearchEdit.h"
+#include "dialogs/CQunSearchEdit.h"
+#include "dialogs/FormDesign.h"
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchList.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+
+namespace {
+QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setGeometry(geometry);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Closes the list however GetKey ends, so that no statement stays open between calls.
+class TListCloser
+{
+public:
+    explicit TListCloser(TSearchList &list) : m_list(list) {}
+    ~TListCloser() { m_list.close(); }
+    TListCloser(const TListCloser &) = delete;
+    TListCloser &operator=(const TListCloser &) = delete;
+
+private:
+    TSearchList &m_list;
+};
+} // namespace
+
+TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &design, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_connection(connection), m_design(design)
+{
+    setWindowTitle(design.caption);
+    setFixedSize(design.clientSize);
+    setFont(FormDesign::font(QStringLiteral("Segoe UI"), 16));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Button));
+    setPalette(p);
+
+    m_list = new TSearchList(connection, this);
+
+    seKurzzeichen = new TQunSearchEdit(this);
+    seKurzzeichen->setObjectName(QStringLiteral("seKurzzeichen"));
+    seKurzzeichen->setGeometry(design.keySearch);
+    seKurzzeichen->SetDataSet(m_list);
+
+    m_grid = new TSearchGrid(this);
+    m_grid->setObjectName(design.gridName);
+    m_grid->setGeometry(design.grid);
+    m_grid->setList(m_list);
+    m_grid->setFixedColumnWidths(design.fixedColumnWidths);
+
+    gsSearch = new TQunGridSearchEdit(this);
+    gsSearch->setObjectName(QStringLiteral("gsSearch"));
+    gsSearch->setGeometry(design.allColumnsSearch);
+    gsSearch->SetSuchGrid(m_grid);
+    gsSearch->setToolTip(QStringLiteral("Suche in allen Feldern des Grids. Filter mit Eingabeaufforderung bestätigen."));
+
+    btOk = makeButton(QStringLiteral("&Ok"), design.ok, this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setDefault(true);
+    btAbbrechen = makeButton(QStringLiteral("&Abbrechen"), design.cancel, this);
+    btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
+
+    if (design.keySearchTabsFirst) {
+        setTabOrder(m_grid, seKurzzeichen);
+        setTabOrder(seKurzzeichen, gsSearch);
+    } else {
+        setTabOrder(m_grid, gsSearch);
+        setTabOrder(gsSearch, seKurzzeichen);
+    }
+
+    connect(seKurzzeichen, &TQunSearchEdit::OnSetFilter, this, &TFrmSearch::ApplyFilter);
+    connect(gsSearch, &TQunGridSearchEdit::OnSetFilter, this, &TFrmSearch::ApplyFilter);
+    connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_grid, &QAbstractItemView::doubleClicked, btOk, &QPushButton::click);
+}
+
+TFrmSearch::~TFrmSearch() = default;
+
+QString TFrmSearch::ComposeFilter() const
+{
+    QString filter = m_design.fixedCondition;
+    seKurzzeichen->AppendFilterSQL(filter);
+    gsSearch->AppendFilterSQL(filter);
+    return filter;
+}
+
+void TFrmSearch::ApplyFilter()
+{
+    // Called from the event loop: a refused filter is shown and the list stays as it was.
+    try {
+        m_list->setFilter(ComposeFilter());
+    } catch (const EZmkError &e) {
+        FormDesign::showError(this, e.message());
+    }
+}
+
+void TFrmSearch::ResetSearchFields(const QString &)
+{
+    seKurzzeichen->clear();
+    gsSearch->clear();
+}
+
+void TFrmSearch::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFrmSearch::FormShow()
+{
+    gsSearch->clear();
+    seKurzzeichen->selectAll();
+    seKurzzeichen->setFocus();
+}
+
+bool TFrmSearch::GetKey(QString &key)
+{
+    m_connection.requireConnected();
+    ResetSearchFields(key);
+    m_list->setFilter(ComposeFilter());
+    TListCloser closer(*m_list);
+    m_list->open();
+    if (!key.isEmpty() && m_design.start != TSearchDialogDesign::Start::FirstRow) {
+        const int row = m_list->findInOrder(key, m_design.start == TSearchDialogDesign::Start::ExactKey);
+        if (row >= 0)
+            m_grid->selectListRow(row);
+    }
+    FormDesign::centreOnScreen(this);
+    const bool confirmed = exec() == QDialog::Accepted;
+    if (m_design.filterPendingAfterClose)
+        seKurzzeichen->FilterIfPendingKeyPress();
+    const int row = m_grid->currentRow();
+    key = confirmed && row >= 0 ? m_list->value(row, m_design.keyField) : QString();
+    return confirmed && (row >= 0 || !m_design.resultNeedsRow);
+}

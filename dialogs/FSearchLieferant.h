@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/FSearchBase.h"
+
+// The supplier search.
+class TFrmSearchLieferant : public TFrmSearch
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSearchLieferant(TDbConnection &connection, QWidget *parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/FSearchBase.h"
+
+// The employee search, over all employees (also those who have left).
+class TFrmSearchMitarbeiter : public TFrmSearch
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSearchMitarbeiter(TDbConnection &connection, QWidget *parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/FSearchBase.h"
+
+// The offer search: open orders, narrowed by order number, returning the offer number.
+class TFrmSearchOffert : public TFrmSearch
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSearchOffert(TDbConnection &connection, QWidget *parent = nullptr);
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "dialogs/FSearchBase.h"
+
+// The activity search: activities that are their own booking activity.
+class TFrmSearchTat : public TFrmSearch
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmSearchTat(TDbConnection &connection, QWidget *parent = nullptr);
+};

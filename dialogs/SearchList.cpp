@@ -1,0 +1,291 @@
+#include "dialogs/SearchList.h"
+
+#include "common/ZmkError.h"
+#include "data/DbConnection.h"
+#include "data/DbQuery.h"
+#include "dialogs/SqlText.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+// Rows fetched per batch: a few screens of the grid.
+constexpr int BatchSize = 200;
+
+QStringList splitFields(const QString &fields)
+{
+    QStringList result;
+    for (const QString &f : fields.split(u';', Qt::SkipEmptyParts))
+        result << f.trimmed();
+    return result;
+}
+
+QString errorText(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+} // namespace
+
+TSearchList::TSearchList(TDbConnection &connection, QObject *parent)
+    : QAbstractTableModel(parent), m_connection(connection)
+{
+}
+
+TSearchList::~TSearchList() = default;
+
+void TSearchList::setTable(const QString &tableName, const QString &orderFields, const QString &keyFields)
+{
+    close();
+    m_tableName = tableName;
+    m_orderFields = orderFields;
+    m_keyFields = keyFields;
+    m_sql.clear();
+    m_fieldDefinitions = QSqlRecord();
+}
+
+void TSearchList::setSql(const QStringList &lines)
+{
+    close();
+    m_tableName.clear();
+    m_orderFields.clear();
+    m_keyFields.clear();
+    m_sql = lines;
+    m_fieldDefinitions = QSqlRecord();
+}
+
+void TSearchList::setColumns(const QList<TSearchColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+QString TSearchList::selectSql(const QString &filter) const
+{
+    if (!isTable()) {
+        const QString sql = m_sql.join(u'\n');
+        return filter.trimmed().isEmpty() ? sql : SqlText::withCondition(sql, filter);
+    }
+    QString sql = QStringLiteral("select * from ") + m_tableName;
+    if (!filter.trimmed().isEmpty())
+        sql += QStringLiteral(" where (") + filter + u')';
+    const QStringList order = splitFields(m_orderFields.isEmpty() ? m_keyFields : m_orderFields);
+    if (!order.isEmpty())
+        sql += QStringLiteral(" order by ") + order.join(u',');
+    return sql;
+}
+
+QString TSearchList::orderField() const
+{
+    if (isTable())
+        return splitFields(m_orderFields.isEmpty() ? m_keyFields : m_orderFields).value(0);
+    const QString list = SqlText::orderByList(m_sql.join(u'\n'));
+    return list.section(u',', 0, 0).trimmed().section(u' ', 0, 0);
+}
+
+void TSearchList::setFilter(const QString &filter)
+{
+    if (filter == m_filter)
+        return;
+    if (m_open)
+        read(filter);
+    m_filter = filter;
+}
+
+void TSearchList::open()
+{
+    if (m_open)
+        return;
+    read(m_filter);
+    m_open = true;
+}
+
+void TSearchList::close()
+{
+    if (!m_open && m_rows.isEmpty() && !m_query)
+        return;
+    beginResetModel();
+    m_query.reset();
+    m_rows.clear();
+    m_record = QSqlRecord();
+    m_open = false;
+    endResetModel();
+}
+
+QList<QVariantList> TSearchList::fetchRows(QSqlQuery &query, int count, bool &atEnd) const
+{
+    QList<QVariantList> rows;
+    atEnd = false;
+    while (rows.size() < count) {
+        if (!query.next()) {
+            atEnd = true;
+            break;
+        }
+        QVariantList row;
+        row.reserve(query.record().count());
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+void TSearchList::read(const QString &filter)
+{
+    m_connection.requireConnected();
+    auto query = std::make_unique<QSqlQuery>(m_connection.handle());
+    query->setForwardOnly(true);
+    if (!query->exec(selectSql(filter)))
+        throw EZmkError(errorText(*query));
+    bool atEnd = false;
+    QList<QVariantList> rows = fetchRows(*query, BatchSize, atEnd);
+    if (atEnd && query->lastError().isValid())
+        throw EZmkError(errorText(*query));
+    beginResetModel();
+    m_record = query->record();
+    m_rows = std::move(rows);
+    if (atEnd)
+        query.reset();
+    m_query = std::move(query);
+    endResetModel();
+}
+
+bool TSearchList::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query != nullptr;
+}
+
+void TSearchList::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    bool atEnd = false;
+    const QList<QVariantList> rows = fetchRows(*m_query, BatchSize, atEnd);
+    // The statement ends with its last row, and with it its transaction.
+    if (atEnd)
+        m_query.reset();
+    if (rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(rows);
+    endInsertRows();
+}
+
+int TSearchList::bytesPerCharacter()
+{
+    if (m_bytesPerCharacter == 0) {
+        TDbQuery query(m_connection, {QStringLiteral("select c.RDB$BYTES_PER_CHARACTER from MON$ATTACHMENTS a"),
+                                      QStringLiteral("join RDB$CHARACTER_SETS c on c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID"),
+                                      QStringLiteral("where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION")});
+        query.open();
+        m_bytesPerCharacter = qMax(1, query.field(0).asInteger());
+        query.close();
+    }
+    return m_bytesPerCharacter;
+}
+
+void TSearchList::readFieldDefinitions()
+{
+    if (!m_fieldDefinitions.isEmpty())
+        return;
+    m_connection.requireConnected();
+    QSqlQuery query(m_connection.handle());
+    query.setForwardOnly(true);
+    // The fields alone, without reading a row; a table's order plays no part here.
+    const QString sql = isTable() ? QStringLiteral("select * from %1 where 1=0").arg(m_tableName)
+                                  : selectSql(QStringLiteral("1=0"));
+    if (!query.exec(sql))
+        throw EZmkError(errorText(query));
+    m_fieldDefinitions = query.record();
+}
+
+bool TSearchList::hasField(const QString &name)
+{
+    readFieldDefinitions();
+    return m_fieldDefinitions.indexOf(name) >= 0;
+}
+
+int TSearchList::fieldSize(const QString &name)
+{
+    readFieldDefinitions();
+    const int index = m_fieldDefinitions.indexOf(name);
+    if (index < 0)
+        throw EZmkError(QStringLiteral("Feld '%1' nicht gefunden.").arg(name));
+    const QSqlField field = m_fieldDefinitions.field(index);
+    // The driver gives text lengths in bytes of the connection's character set.
+    if (field.metaType().id() == QMetaType::QString)
+        return field.length() / bytesPerCharacter();
+    return field.length();
+}
+
+bool TSearchList::isTextField(const QString &name)
+{
+    readFieldDefinitions();
+    const int index = m_fieldDefinitions.indexOf(name);
+    if (index < 0)
+        return false;
+    const QSqlField field = m_fieldDefinitions.field(index);
+    return field.metaType().id() == QMetaType::QString && !field.isReadOnly();
+}
+
+QString TSearchList::value(int row, const QString &fieldName) const
+{
+    const int index = m_record.indexOf(fieldName);
+    if (index < 0)
+        throw EZmkError(QStringLiteral("Feld '%1' nicht gefunden.").arg(fieldName));
+    if (row < 0 || row >= m_rows.size())
+        return QString();
+    return m_rows.at(row).at(index).toString();
+}
+
+int TSearchList::findInOrder(const QString &value, bool exact)
+{
+    if (!m_open)
+        return -1;
+    // The list is ordered by this field with nulls first, so the rows before the match are
+    // those whose value is null or less; counting them on the server saves reading them twice.
+    const QString field = orderField();
+    TDbQuery count(m_connection,
+                   {QStringLiteral("select count(*) from (") + selectSql(m_filter) + u')',
+                    QStringLiteral("where %1 is null or %1 < cast(:SUCHWERT as varchar(255))").arg(field)});
+    count.setParam(QStringLiteral("SUCHWERT"), value);
+    count.open();
+    const int position = count.field(0).asInteger();
+    count.close();
+    while (m_rows.size() <= position && canFetchMore())
+        fetchMore();
+    if (exact)
+        return position < m_rows.size() && this->value(position, field) == value ? position : -1;
+    if (position < m_rows.size())
+        return position;
+    return int(m_rows.size()) - 1;
+}
+
+int TSearchList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TSearchList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TSearchList::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    const int field = m_record.indexOf(m_columns.at(index.column()).fieldName);
+    if (field < 0)
+        return QVariant();
+    const QVariant &v = m_rows.at(index.row()).at(field);
+    return v.isNull() ? QVariant() : QVariant(v.toString());
+}
+
+QVariant TSearchList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

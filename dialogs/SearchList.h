@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+class QSqlQuery;
+class TDbConnection;
+
+// One column of a search grid: the field it shows, its title and its width in pixels.
+struct TSearchColumn
+{
+    QString fieldName;
+    QString title;
+    int width = 64;
+};
+
+// The list of a search dialog: the rows of a table (in the order of its order fields) or of a
+// query, narrowed by a filter condition that runs on the server. Rows are fetched in batches
+// as the grid scrolls to them, so a table of a hundred thousand orders opens as fast as a
+// small one. The statement stays open only while there are rows left to fetch and until the
+// list is closed, which ends its transaction.
+class TSearchList : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TSearchList(TDbConnection &connection, QObject *parent = nullptr);
+    ~TSearchList() override;
+
+    // A table; order and key fields are separated by ";".
+    void setTable(const QString &tableName, const QString &orderFields, const QString &keyFields);
+    // A query; the filter goes into its WHERE.
+    void setSql(const QStringList &lines);
+    bool isTable() const { return !m_tableName.isEmpty(); }
+    const QString &orderFields() const { return m_orderFields; }
+    const QString &keyFields() const { return m_keyFields; }
+    const QStringList &sql() const { return m_sql; }
+
+    void setColumns(const QList<TSearchColumn> &columns);
+    const QList<TSearchColumn> &columns() const { return m_columns; }
+
+    const QString &filter() const { return m_filter; }
+    // A new filter re-reads an open list from its first row; the same filter changes nothing.
+    // When the database refuses the statement, this throws EZmkError with the database's text
+    // and the list keeps its previous filter and rows.
+    void setFilter(const QString &filter);
+
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+    // True when the list holds no row (also while it is closed).
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    // What the database says of a field of the list, read once; needs the connection.
+    bool hasField(const QString &name);
+    // Size in characters of a text field, else the field's length.
+    int fieldSize(const QString &name);
+    bool isTextField(const QString &name);
+
+    // The value of a field in a fetched row, as text.
+    QString value(int row, const QString &fieldName) const;
+
+    // The row of the first ordered row whose order field equals (exact) or is not less than
+    // (nearest) the value; -1 when there is none. For nearest, a value behind every row gives
+    // the last row. Fetches the rows up to the one found.
+    int findInOrder(const QString &value, bool exact);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+
+private:
+    QString selectSql(const QString &filter) const;
+    QString orderField() const;
+    void read(const QString &filter);
+    void readFieldDefinitions();
+    int bytesPerCharacter();
+    QList<QVariantList> fetchRows(QSqlQuery &query, int count, bool &atEnd) const;
+
+    TDbConnection &m_connection;
+    QString m_tableName;
+    QString m_orderFields;
+    QString m_keyFields;
+    QStringList m_sql;
+    QList<TSearchColumn> m_columns;
+    QString m_filter;
+    bool m_open = false;
+    std::unique_ptr<QSqlQuery> m_query; // only while rows are left to fetch
+    QSqlRecord m_record;                // the columns of the rows read
+    QList<QVariantList> m_rows;
+    QSqlRecord m_fieldDefinitions;
+    int m_bytesPerCharacter = 0;
+};

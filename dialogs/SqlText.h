@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Small pieces of SQL text for the search conditions of the lookup dialogs.
+namespace SqlText {
+
+// The text as the body of a string literal: every single quote doubled. Firebird knows no
+// other escape inside a literal, so the text cannot end the literal early.
+QString literalBody(const QString &text);
+// The text as a complete string literal in single quotes.
+QString quoted(const QString &text);
+
+// The column list after the statement's own ORDER BY (not one inside parentheses or quotes),
+// trimmed; empty when the statement has none.
+QString orderByList(const QString &sql);
+
+// The statement with the condition added to its own WHERE (the existing condition and the new
+// one each in parentheses, joined by AND), or with a WHERE before its ORDER BY when it has none.
+QString withCondition(const QString &sql, const QString &condition);
+
+} // namespace SqlText

@@ -1,0 +1,62 @@
+#include "dialogs/fNachricht.h"
+
+#include "dialogs/FormDesign.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+TfrmNachricht::TfrmNachricht(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+{
+    setWindowTitle(QStringLiteral("Nachricht"));
+    setFixedSize(540, 258);
+    setModal(false);
+    setFont(FormDesign::font(QStringLiteral("MS Sans Serif"), 21));
+
+    meNachricht = new QPlainTextEdit(this);
+    meNachricht->setObjectName(QStringLiteral("meNachricht"));
+    meNachricht->setGeometry(8, 8, 525, 201);
+    meNachricht->setReadOnly(true);
+    meNachricht->setFocusPolicy(Qt::ClickFocus);
+
+    btOK = new QPushButton(QStringLiteral("OK"), this);
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btOK->setGeometry(222, 216, 81, 33);
+    btOK->setDefault(true);
+    connect(btOK, &QPushButton::clicked, this, &TfrmNachricht::btOKClick);
+}
+
+void TfrmNachricht::SetNachricht(const QString &text)
+{
+    QString lines = text;
+    meNachricht->setPlainText(lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (!isVisible())
+        FormDesign::centreOnScreen(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmNachricht::Acknowledge()
+{
+    close();
+}
+
+void TfrmNachricht::btOKClick()
+{
+    close();
+}
+
+void TfrmNachricht::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Enter (also the Enter of a scanned code) acknowledges the message.
+    btOK->setFocus();
+}
+
+void TfrmNachricht::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    emit acknowledged();
+}

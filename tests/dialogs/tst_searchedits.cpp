@@ -1,0 +1,362 @@
+#include "Fixture.h"
+#include "ModalHelper.h"
+
+#include "dialogs/CQunGridSearchEdit.h"
+#include "dialogs/CQunSearchEdit.h"
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchList.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QStringList orderQuery()
+{
+    return {"SELECT AOFNUMM, ANUMM, AKDNUMM, ASGEGENST ", "FROM AUFTRAG", "ORDER BY ANUMM"};
+}
+
+// The lists the search dialogs are built on.
+void configure(TSearchList &list, const QString &kind)
+{
+    if (kind == "kunde")
+        list.setTable("KUNDEN", "KDNUMM", "KDNUMM");
+    else if (kind == "mitarbeiter")
+        list.setTable("MITARBEI", "MINUMM", "MINUMM");
+    else if (kind == "auftrag")
+        list.setSql(orderQuery());
+    else if (kind == "tat")
+        list.setSql({"select TaNumm,TaName ", "from Taetigke", "where TaNumm=TaRmTat", "order by TaNumm"});
+    else
+        qFatal("unknown list %s", qPrintable(kind));
+}
+
+QList<TSearchColumn> columns(const QStringList &fields)
+{
+    QList<TSearchColumn> result;
+    for (const QString &f : fields)
+        result << TSearchColumn{f, f, 80};
+    return result;
+}
+
+QStringList keysOf(TSearchList &list, const QString &field)
+{
+    while (list.canFetchMore())
+        list.fetchMore();
+    QStringList keys;
+    for (int row = 0; row < list.rowCount(); ++row)
+        keys << list.value(row, field);
+    return keys;
+}
+
+const QString CustomerGrid = "UPPER(KDNUMM) LIKE '%AB%'  OR UPPER(KDNAME1) LIKE '%AB%'  OR UPPER(KDSTRAS) LIKE '%AB%'  "
+                             "OR UPPER(KDPLZ) LIKE '%AB%'  OR UPPER(KDORT) LIKE '%AB%' ";
+
+} // namespace
+
+class TestSearchEdits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keySearchCondition_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("maxLength");
+        QTest::newRow("empty text") << "auftrag" << "AsAbgeschl is NULL" << "" << "AsAbgeschl is NULL" << 10;
+        QTest::newRow("order prefix") << "auftrag" << "AsAbgeschl is NULL" << "A1"
+                                      << "AsAbgeschl is NULL AND ANUMM STARTING WITH 'A1'" << 10;
+        QTest::newRow("apostrophe") << "kunde" << "" << "12'5" << "KDNUMM STARTING WITH '12''5'" << 16;
+        QTest::newRow("typed in capitals") << "mitarbeiter" << "" << "ab" << "MINUMM STARTING WITH 'AB'" << 10;
+        QTest::newRow("query field as written") << "tat" << "" << "x" << "TaNumm STARTING WITH 'X'" << 10;
+    }
+    void keySearchCondition()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, host);
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(int, maxLength);
+        TestDatabase db;
+        TSearchList dataSet(db.connection());
+        configure(dataSet, list);
+        TQunSearchEdit edit;
+        edit.SetDataSet(&dataSet);
+        // A typed and removed character determines the search field with an empty text.
+        QTest::keyClicks(&edit, typed.isEmpty() ? QString("q") : typed);
+        if (typed.isEmpty())
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+        QString condition = host;
+        edit.AppendFilterSQL(condition);
+        QCOMPARE(condition, filter);
+        QCOMPARE(edit.maxLength(), maxLength);
+    }
+
+    void gridCondition_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        const QStringList customerFields{"KDNUMM", "KDNAME1", "KDSTRAS", "KDPLZ", "KDORT"};
+        QTest::newRow("customer grid") << "kunde" << customerFields << "" << "ab" << "(" + CustomerGrid + ")";
+        QTest::newRow("after a host condition") << "kunde" << customerFields << "KDAKTIV=1" << "ab"
+                                                << "KDAKTIV=1 AND (" + CustomerGrid + ")";
+        QTest::newRow("empty text") << "kunde" << customerFields << "KDAKTIV=1" << "" << "KDAKTIV=1";
+        QTest::newRow("apostrophe") << "kunde" << QStringList{"KDNUMM"} << "" << "12'5"
+                                    << "(UPPER(KDNUMM) LIKE '%12''5%' )";
+        QTest::newRow("no searched column") << "auftrag" << QStringList{"ASFERTDAT", "BERECHNET"} << "A=1" << "x" << "A=1";
+        QTest::newRow("special columns")
+            << "auftrag"
+            << QStringList{"ANUMM", "ASFERTDAT", "BERECHNET", "KDNAME_SEARCHABLE", "KDORT_SEARCHABLE", "KDPLZ_SEARCHABLE",
+                           "LIAN_ORT_SEARCHABLE", "LIAN_PLZ_SEARCHABLE", "MLBESTNR_SEARCHABLE", "X_SEARCHABLE_Y"}
+            << "" << "q"
+            << "(UPPER(ANUMM) LIKE '%Q%'  OR "
+               "(Select UPPER(KDNAME1) from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM) LIKE '%Q%'  OR "
+               "IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
+               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID)) LIKE '%Q%'  OR "
+               "IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
+               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID)) LIKE '%Q%'  OR "
+               "IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
+               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID)) LIKE '%Q%'  OR "
+               "IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
+               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID)) LIKE '%Q%'  OR "
+               "UPPER(MLBESTNR) LIKE '%Q%'  OR UPPER(X_SEARCHABLE_Y) LIKE '%Q%' )";
+    }
+    void gridCondition()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, host);
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        TestDatabase db;
+        TSearchList dataSet(db.connection());
+        configure(dataSet, list);
+        dataSet.setColumns(columns(fields));
+        TSearchGrid grid;
+        grid.setList(&dataSet);
+        TQunGridSearchEdit edit;
+        edit.SetSuchGrid(&grid);
+        QTest::keyClicks(&edit, typed);
+        QString condition = host;
+        edit.AppendFilterSQL(condition);
+        QCOMPARE(condition, filter);
+    }
+
+    // The conditions on the database: quotes and wildcards stay inside their own condition.
+    void searchOnDatabase_data()
+    {
+        QTest::addColumn<bool>("allColumns");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("percent is a wildcard") << true << "50%" << QStringList{"50%", "K1"};
+        QTest::newRow("underscore is a wildcard") << true << "halle _" << QStringList{"K1", "K2"};
+        QTest::newRow("apostrophe") << true << "o'b" << QStringList{"O'B"};
+        QTest::newRow("quote cannot end the literal") << true << "x' OR 'a'='a" << QStringList{};
+        QTest::newRow("parenthesis cannot end the group") << true << "%') OR (1=1 OR '%'='" << QStringList{};
+        QTest::newRow("comment stays text") << true << "a' -- " << QStringList{};
+        QTest::newRow("key prefix") << false << "k" << QStringList{"K1", "K2"};
+        QTest::newRow("key prefix apostrophe") << false << "o'" << QStringList{"O'B"};
+        QTest::newRow("key percent is no wildcard") << false << "%" << QStringList{};
+        QTest::newRow("key percent as text") << false << "50%" << QStringList{"50%"};
+        QTest::newRow("key quote cannot end the literal") << false << "k' OR '1'='1" << QStringList{};
+    }
+    void searchOnDatabase()
+    {
+        QFETCH(bool, allColumns);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, keys);
+        TestDatabase db;
+        Fixture::customer(db, "K1", "Halle 50");
+        Fixture::customer(db, "K2", "Halle 5");
+        Fixture::customer(db, "O'B", "O'Brien");
+        Fixture::customer(db, "50%", "Rabatt");
+        TSearchList list(db.connection());
+        configure(list, "kunde");
+        list.setColumns(columns({"KDNUMM", "KDNAME1"}));
+        TSearchGrid grid;
+        grid.setList(&list);
+        TQunSearchEdit keySearch;
+        keySearch.SetDataSet(&list);
+        TQunGridSearchEdit allSearch;
+        allSearch.SetSuchGrid(&grid);
+        if (allColumns)
+            allSearch.setText(typed);
+        else
+            keySearch.SetTextWithOutTimer(typed);
+        QString filter;
+        keySearch.AppendFilterSQL(filter);
+        allSearch.AppendFilterSQL(filter);
+        QVERIFY(!filter.isEmpty());
+        list.setFilter(filter);
+        list.open();
+        QCOMPARE(keysOf(list, "KDNUMM"), keys);
+    }
+
+    // The address columns of an order come from its customer or, when it names one, from the
+    // contact person.
+    void specialColumnsOnDatabase_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("offers");
+        QTest::newRow("customer name") << "KDNAME_SEARCHABLE" << "halle" << QStringList{"O1", "O2"};
+        QTest::newRow("postcode of the customer") << "KDPLZ_SEARCHABLE" << "8010" << QStringList{"O1"};
+        QTest::newRow("postcode of the contact") << "KDPLZ_SEARCHABLE" << "4020" << QStringList{"O2"};
+        QTest::newRow("place of the contact") << "KDORT_SEARCHABLE" << "LINZ" << QStringList{"O2"};
+        QTest::newRow("delivery postcode") << "LIAN_PLZ_SEARCHABLE" << "8010" << QStringList{"O3"};
+        QTest::newRow("delivery place") << "LIAN_ORT_SEARCHABLE" << "GRAZ" << QStringList{"O3"};
+    }
+    void specialColumnsOnDatabase()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, offers);
+        TestDatabase db;
+        db.exec("insert into KUNDEN (KDNUMM, KDNAME1, KDPLZ, KDORT) values ('K1', 'Halle', '8010', 'GRAZ')");
+        db.exec("insert into KUNDEN (KDNUMM, KDNAME1, KDPLZ, KDORT) values ('K2', 'Werft', '1010', 'WIEN')");
+        db.exec("insert into KDANSPRECH (KAID, KAKDNUMM, KAPLZ, KAORT) values (7, 'K1', '4020', 'LINZ')");
+        Fixture::order(db, "O1", "A1", "K1");
+        Fixture::order(db, "O2", "A2", "K1");
+        db.exec("update AUFTRAG set AKDNUMM_AID = 7 where AOFNUMM = 'O2'");
+        Fixture::order(db, "O3", "A3", "K2");
+        db.exec("update AUFTRAG set ALIANSCHRI = 'K1' where AOFNUMM = 'O3'");
+        TSearchList list(db.connection());
+        configure(list, "auftrag");
+        list.setColumns(columns({field}));
+        TSearchGrid grid;
+        grid.setList(&list);
+        TQunGridSearchEdit edit;
+        edit.SetSuchGrid(&grid);
+        edit.setText(typed);
+        QString filter;
+        edit.AppendFilterSQL(filter);
+        list.setFilter(filter);
+        list.open();
+        QCOMPARE(keysOf(list, "AOFNUMM"), offers);
+    }
+
+    // Keystrokes within 300 ms of each other filter once, after the last; the colour follows
+    // whether the filter left rows.
+    void keySearchTimer()
+    {
+        TestDatabase db;
+        Fixture::customer(db, "ABC1", "Eins");
+        TSearchList list(db.connection());
+        configure(list, "kunde");
+        list.open();
+        TQunSearchEdit edit;
+        edit.SetDataSet(&list);
+        QStringList applied;
+        connect(&edit, &TQunSearchEdit::OnSetFilter, [&] {
+            QString filter;
+            edit.AppendFilterSQL(filter);
+            applied << filter;
+            list.setFilter(filter);
+        });
+        QTest::keyClicks(&edit, "abc", Qt::NoModifier, 50);
+        QCOMPARE(applied.size(), 0);
+        QTRY_COMPARE(applied.size(), 1);
+        QCOMPARE(applied.first(), QString("KDNUMM STARTING WITH 'ABC'"));
+        QCOMPARE(edit.palette().color(QPalette::Base), TQunSearchEdit::searchColor());
+
+        QTest::keyClick(&edit, 'x');
+        QTRY_COMPARE(applied.size(), 2);
+        QCOMPARE(edit.palette().color(QPalette::Base), TQunSearchEdit::noRowsColor());
+        QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
+        QCOMPARE(applied.size(), 2);
+    }
+
+    void keySearchEnterOutsideDialog()
+    {
+        TestDatabase db;
+        TSearchList list(db.connection());
+        configure(list, "kunde");
+        TQunSearchEdit edit;
+        edit.SetDataSet(&list);
+        QSignalSpy filters(&edit, &TQunSearchEdit::OnSetFilter);
+        QTest::keyClick(&edit, 'k');
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QCOMPARE(filters.size(), 1);
+        QTRY_COMPARE(filters.size(), 2);
+    }
+
+    void keySearchWithoutTimer()
+    {
+        TestDatabase db;
+        TSearchList list(db.connection());
+        configure(list, "kunde");
+        TQunSearchEdit edit;
+        edit.SetDataSet(&list);
+        QSignalSpy filters(&edit, &TQunSearchEdit::OnSetFilter);
+
+        edit.SetTextWithOutTimer("k1");
+        QCOMPARE(edit.text(), QString("K1"));
+        QString filter;
+        edit.AppendFilterSQL(filter);
+        QCOMPARE(filter, QString("KDNUMM STARTING WITH 'K1'"));
+        edit.FilterIfPendingKeyPress();
+        QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
+        QCOMPARE(filters.size(), 0);
+
+        QTest::keyClick(&edit, '2');
+        edit.FilterIfPendingKeyPress();
+        QCOMPARE(filters.size(), 1);
+        QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
+        QCOMPARE(filters.size(), 1);
+    }
+
+    void invalidateFieldFindsTheNewField()
+    {
+        TestDatabase db;
+        TSearchList orders(db.connection());
+        configure(orders, "auftrag");
+        TSearchList customers(db.connection());
+        configure(customers, "kunde");
+        TQunSearchEdit edit;
+        edit.SetDataSet(&orders);
+        QTest::keyClick(&edit, 'a');
+        edit.SetDataSet(&customers);
+        QTest::keyClick(&edit, 'b');
+        QCOMPARE(edit.searchField(), QString("ANUMM"));
+        edit.InvalidateField();
+        QTest::keyClick(&edit, 'c');
+        QString filter;
+        edit.AppendFilterSQL(filter);
+        QCOMPARE(filter, QString("KDNUMM STARTING WITH 'ABC'"));
+        QCOMPARE(edit.maxLength(), 16);
+    }
+
+    void searchFieldErrors_data()
+    {
+        QTest::addColumn<QString>("orderFields");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no order and no key") << "" << "Konnte Suchfeld nicht finden";
+        QTest::newRow("unknown field") << "KDGIBTSNICHT" << "Feld 'KDGIBTSNICHT' nicht gefunden.";
+    }
+    void searchFieldErrors()
+    {
+        QFETCH(QString, orderFields);
+        QFETCH(QString, message);
+        TestDatabase db;
+        TSearchList list(db.connection());
+        list.setTable("KUNDEN", orderFields, QString());
+        TQunSearchEdit edit;
+        edit.SetDataSet(&list);
+        QSignalSpy filters(&edit, &TQunSearchEdit::OnSetFilter);
+        const auto shown = whenMessageBox();
+        QTest::keyClick(&edit, 'x');
+        QTRY_COMPARE(*shown, message);
+        QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
+        QCOMPARE(filters.size(), 0);
+        QCOMPARE(edit.text(), QString("X"));
+    }
+};
+
+QTEST_MAIN(TestSearchEdits)
+#include "tst_searchedits.moc"
