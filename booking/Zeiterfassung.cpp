@@ -206,7 +206,7 @@ void TZeiterfassung::Runden(double &Anfang, double &Ende, bool ArbBeginn, bool A
         // A grid of 0 minutes is no grid: that side stays as it is. The small allowance keeps a
         // time that lies on the grid, such as 07:10 on a 10-minute grid, from being pushed a
         // whole step by the binary error of its hours.
-        constexpr double onGrid = 1e-9;
+        constexpr double onGrid = 1e-6;
         if (ArbBeginn && rundAnfAuf > 0) {
             const double step = 60.0 / rundAnfAuf;
             Anfang = std::ceil(Anfang * step - onGrid) / step;

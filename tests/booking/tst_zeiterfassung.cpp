@@ -309,6 +309,8 @@ private slots:
         QTest::newRow("grid 10: a second past the grid")
             << "1" << "10" << "10" << 7 + m10 + 1 / 3600.0 << 16 + 5 * m10 - 1 / 3600.0 << true << true << 7 + 2 * m10
             << 16 + 4 * m10;
+        QTest::newRow("grid 15: times a hair off the grid stay")
+            << "1" << "15" << "15" << 7.25 + 5e-11 << 16.25 - 5e-11 << true << true << 7.25 << 16.25;
         QTest::newRow("grid 0 at the start: start unchanged")
             << "1" << "0" << "15" << 7.10 << 16.40 << true << true << 7.10 << 16.25;
         QTest::newRow("grid 0 at the end: end unchanged")
@@ -366,6 +368,8 @@ private slots:
         QTest::newRow("07:00:54 half, up to even") << (7 * 3600 + 54) * 1000 << 7.02;
         QTest::newRow("11:00:54 half, up to even") << (11 * 3600 + 54) * 1000 << 11.02;
         QTest::newRow("08:19:30 half, down to even") << (8 * 3600 + 19 * 60 + 30) * 1000 << 8.32;
+        QTest::newRow("08:00:18 half, down to even") << (8 * 3600 + 18) * 1000 << 8.00;
+        QTest::newRow("08:04:30 half, up to even") << (8 * 3600 + 4 * 60 + 30) * 1000 << 8.08;
         QTest::newRow("07:00:17 below the half") << (7 * 3600 + 17) * 1000 << 7.00;
         QTest::newRow("07:00:19 above the half") << (7 * 3600 + 19) * 1000 << 7.01;
         QTest::newRow("07:20") << (7 * 3600 + 20 * 60) * 1000 << 7.33;
