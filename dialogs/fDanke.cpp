@@ -34,6 +34,8 @@ TFrmDanke::TFrmDanke(QWidget *parent)
 
     tmClose.setInterval(CloseAfterMs);
     tmClose.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the window shows its full time.
+    tmClose.setTimerType(Qt::PreciseTimer);
     connect(&tmClose, &QTimer::timeout, this, &TFrmDanke::tmCloseTimer);
 }
 

@@ -1,0 +1,319 @@
+#include "Fixture.h"
+#include "ModalHelper.h"
+
+#include "dialogs/CQunGridSearchEdit.h"
+#include "dialogs/CQunSearchEdit.h"
+#include "dialogs/FSearchAuftrag.h"
+#include "dialogs/FSearchKunde.h"
+#include "dialogs/FSearchLieferant.h"
+#include "dialogs/FSearchMitarbeiter.h"
+#include "dialogs/FSearchOffert.h"
+#include "dialogs/FSearchTat.h"
+#include "dialogs/SearchGrid.h"
+#include "dialogs/SearchList.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TFrmSearch> makeDialog(const QString &name, TDbConnection &connection)
+{
+    if (name == "Kunde")
+        return std::make_unique<TFrmSearchKunde>(connection);
+    if (name == "Lieferant")
+        return std::make_unique<TFrmSearchLieferant>(connection);
+    if (name == "Mitarbeiter")
+        return std::make_unique<TFrmSearchMitarbeiter>(connection);
+    if (name == "Offert")
+        return std::make_unique<TFrmSearchOffert>(connection);
+    if (name == "Auftrag")
+        return std::make_unique<TFrmSearchAuftrag>(connection);
+    if (name == "Tat")
+        return std::make_unique<TFrmSearchTat>(connection);
+    qFatal("unknown dialog %s", qPrintable(name));
+}
+
+void fillMasterData(TestDatabase &db)
+{
+    Fixture::customer(db, "K10", "Alpha");
+    Fixture::customer(db, "K20", "Beta");
+    Fixture::customer(db, "M5", "Gamma");
+    Fixture::supplier(db, "L1", "Eisen");
+    Fixture::supplier(db, "L2", "Holz");
+    Fixture::employee(db, "M1", "Maier");
+    Fixture::employee(db, "M2", "Huber");
+    Fixture::order(db, "O1", "A100", "K10");
+    Fixture::order(db, "O2", "A050", "K10");
+    Fixture::order(db, "O3", "A200", "K20", "2026-01-31");
+    Fixture::order(db, "O4", QString(), "K20");
+    Fixture::activity(db, "10", "Montage", "10");
+    Fixture::activity(db, "20", "Service", "20");
+    Fixture::activity(db, "21", "Service Nacht", "20");
+}
+
+// The first column of the grid's rows, as the user sees them.
+QStringList shownKeys(const TFrmSearch &dialog)
+{
+    QStringList keys;
+    const QAbstractItemModel *model = dialog.Grid()->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        keys << model->index(row, 0).data().toString();
+    return keys;
+}
+
+QString selectedKey(const TFrmSearch &dialog)
+{
+    const int row = dialog.Grid()->currentRow();
+    return row < 0 ? QString() : dialog.Grid()->model()->index(row, 0).data().toString();
+}
+
+void waitForKeySearch()
+{
+    QTest::qWait(TQunSearchEdit::ChangeDelayMs + 200);
+}
+
+// What the user does in the dialog: "ok", "cancel", "enter" (Enter in the key search),
+// "type:TEXT" (type, wait for the list, OK), "fast:TEXT" (type and OK at once),
+// "dblclick:ROW".
+void act(TFrmSearch &dialog, const QString &action)
+{
+    const QString verb = action.section(u':', 0, 0);
+    const QString argument = action.section(u':', 1);
+    if (verb == "ok") {
+        dialog.btOk->click();
+    } else if (verb == "cancel") {
+        dialog.btAbbrechen->click();
+    } else if (verb == "enter") {
+        QTest::keyClick(dialog.seKurzzeichen, Qt::Key_Return);
+    } else if (verb == "type") {
+        QTest::keyClicks(dialog.seKurzzeichen, argument);
+        waitForKeySearch();
+        dialog.btOk->click();
+    } else if (verb == "fast") {
+        QTest::keyClicks(dialog.seKurzzeichen, argument);
+        dialog.btOk->click();
+    } else if (verb == "dblclick") {
+        TSearchGrid *grid = dialog.Grid();
+        const QPoint at = grid->visualRect(grid->model()->index(argument.toInt(), 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    }
+    // Whatever the action did, the dialog must not stay open.
+    if (dialog.isVisible())
+        QTimer::singleShot(0, &dialog, &QDialog::reject);
+}
+
+} // namespace
+
+class TestSearchDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void getKey_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("keyOut");
+        QTest::newRow("order exact") << "Auftrag" << "A100" << "ok" << "A100" << true << "A100";
+        QTest::newRow("order unknown key") << "Auftrag" << "A999" << "ok" << "A050" << true << "A050";
+        QTest::newRow("order enter in key search") << "Auftrag" << "A100" << "enter" << "A100" << true << "A100";
+        QTest::newRow("order ok on empty list") << "Auftrag" << "" << "type:ZZ" << "A050" << true << "";
+        QTest::newRow("order double click") << "Auftrag" << "" << "dblclick:1" << "A050" << true << "A100";
+        QTest::newRow("offer starts on first row") << "Offert" << "A100" << "ok" << "O4" << true << "O4";
+        QTest::newRow("offer ok on empty list") << "Offert" << "" << "type:ZZ" << "O4" << true << "";
+        QTest::newRow("activity exact") << "Tat" << "20" << "ok" << "20" << true << "20";
+        QTest::newRow("supplier exact") << "Lieferant" << "L2" << "ok" << "L2" << true << "L2";
+        QTest::newRow("supplier ok on empty list") << "Lieferant" << "" << "type:ZZ" << "L1" << false << "";
+        QTest::newRow("supplier double click") << "Lieferant" << "" << "dblclick:1" << "L1" << true << "L2";
+        QTest::newRow("employee unknown key") << "Mitarbeiter" << "M9" << "ok" << "M1" << true << "M1";
+        QTest::newRow("employee ok on empty list") << "Mitarbeiter" << "" << "type:X" << "M1" << false << "";
+        QTest::newRow("customer nearest") << "Kunde" << "K15" << "ok" << "K20" << true << "K20";
+        QTest::newRow("customer nearest behind all") << "Kunde" << "KZ" << "ok" << "K20" << true << "K20";
+        QTest::newRow("customer key typed just before ok") << "Kunde" << "" << "fast:M" << "K10" << true << "M5";
+        QTest::newRow("cancel customer") << "Kunde" << "K10" << "cancel" << "K10" << false << "";
+        QTest::newRow("cancel offer") << "Offert" << "" << "cancel" << "O4" << false << "";
+        QTest::newRow("cancel activity") << "Tat" << "10" << "cancel" << "10" << false << "";
+    }
+    void getKey()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, key);
+        QFETCH(QString, action);
+        QFETCH(QString, shown);
+        QFETCH(bool, result);
+        QFETCH(QString, keyOut);
+        TestDatabase db;
+        fillMasterData(db);
+        const auto search = makeDialog(dialog, db.connection());
+        QString selectedAtShow;
+        whenShown(search.get(), [&](QWidget *) {
+            selectedAtShow = selectedKey(*search);
+            act(*search, action);
+        });
+        QString k = key;
+        QCOMPARE(search->GetKey(k), result);
+        QCOMPARE(selectedAtShow, shown);
+        QCOMPARE(k, keyOut);
+        // Nothing stays open between calls.
+        QVERIFY(!search->DataSet().isOpen());
+        QCOMPARE(search->DataSet().rowCount(), 0);
+    }
+
+    void listedRows_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("orders: open, with order number") << "Auftrag" << QStringList{"A050", "A100"};
+        QTest::newRow("offers: open") << "Offert" << QStringList{"O4", "O2", "O1"};
+        QTest::newRow("activities: own booking activity") << "Tat" << QStringList{"10", "20"};
+        QTest::newRow("customers: all") << "Kunde" << QStringList{"K10", "K20", "M5"};
+        QTest::newRow("employees: all") << "Mitarbeiter" << QStringList{"M1", "M2"};
+    }
+    void listedRows()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, keys);
+        TestDatabase db;
+        fillMasterData(db);
+        const auto search = makeDialog(dialog, db.connection());
+        QStringList listed;
+        whenShown(search.get(), [&](QWidget *) {
+            listed = shownKeys(*search);
+            search->btAbbrechen->click();
+        });
+        QString key;
+        search->GetKey(key);
+        QCOMPARE(listed, keys);
+    }
+
+    void customerKeepsItsKeySearch()
+    {
+        TestDatabase db;
+        fillMasterData(db);
+        TFrmSearchKunde search(db.connection());
+        whenShown(&search, [&](QWidget *) { act(search, "type:k"); });
+        QString key;
+        QVERIFY(search.GetKey(key));
+        QCOMPARE(key, QString("K10"));
+
+        QString text, selected;
+        QStringList listed;
+        whenShown(&search, [&](QWidget *) {
+            text = search.seKurzzeichen->text();
+            selected = search.seKurzzeichen->selectedText();
+            listed = shownKeys(search);
+            search.btAbbrechen->click();
+        });
+        key.clear();
+        QVERIFY(!search.GetKey(key));
+        QCOMPARE(text, QString("K"));
+        QCOMPARE(selected, QString("K"));
+        QCOMPARE(listed, (QStringList{"K10", "K20"}));
+    }
+
+    // Enter in the all-columns search filters and keeps the dialog open; the next call
+    // starts unfiltered with that search empty.
+    void activityAllColumnsSearch()
+    {
+        TestDatabase db;
+        fillMasterData(db);
+        TFrmSearchTat search(db.connection());
+        QStringList filtered;
+        bool openAfterEnter = false;
+        QList<int> widths;
+        whenShown(&search, [&](QWidget *) {
+            QTest::keyClicks(search.gsSearch, "mont");
+            QTest::keyClick(search.gsSearch, Qt::Key_Return);
+            openAfterEnter = search.isVisible();
+            filtered = shownKeys(search);
+            widths = {search.Grid()->columnWidth(0), search.Grid()->columnWidth(1)};
+            search.btOk->click();
+        });
+        QString key;
+        QVERIFY(search.GetKey(key));
+        QVERIFY(openAfterEnter);
+        QCOMPARE(filtered, QStringList{"10"});
+        QCOMPARE(key, QString("10"));
+        QCOMPARE(widths, (QList<int>{102, 300}));
+
+        QString allColumnsText = "unset";
+        QStringList listed;
+        whenShown(&search, [&](QWidget *) {
+            allColumnsText = search.gsSearch->text();
+            listed = shownKeys(search);
+            search.btAbbrechen->click();
+        });
+        key.clear();
+        search.GetKey(key);
+        QCOMPARE(allColumnsText, QString());
+        QCOMPARE(listed, (QStringList{"10", "20"}));
+    }
+
+    // A character the database cannot compare with its columns makes it refuse the filter:
+    // its message is shown and the list keeps the filter it had.
+    void refusedFilterKeepsThePreviousOne()
+    {
+        TestDatabase db;
+        fillMasterData(db);
+        TFrmSearchKunde search(db.connection());
+        QString filterBefore, filterAfter;
+        QStringList listedBefore, listedAfter;
+        std::shared_ptr<QString> message;
+        whenShown(&search, [&](QWidget *) {
+            QTest::keyClicks(search.gsSearch, "alp");
+            QTest::keyClick(search.gsSearch, Qt::Key_Return);
+            filterBefore = search.DataSet().filter();
+            listedBefore = shownKeys(search);
+            search.gsSearch->setText(QString::fromUtf8("€"));
+            message = whenMessageBox();
+            QTest::keyClick(search.gsSearch, Qt::Key_Return);
+            filterAfter = search.DataSet().filter();
+            listedAfter = shownKeys(search);
+            search.btAbbrechen->click();
+        });
+        QString key;
+        search.GetKey(key);
+        QVERIFY(message);
+        QVERIFY2(message->contains("transliterate"), qPrintable(*message));
+        QCOMPARE(listedBefore, QStringList{"K10"});
+        QCOMPARE(filterAfter, filterBefore);
+        QCOMPARE(listedAfter, listedBefore);
+    }
+
+    // Many orders: the grid gets its rows in batches, also when a key far down is selected.
+    void largeOrderList()
+    {
+        TestDatabase db;
+        Fixture::customer(db, "K1", "Kunde");
+        db.exec("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASFERTDAT, ASMONTZULG) "
+                "select 'O' || lpad(n, 5, '0'), 'A' || lpad(n, 5, '0'), 'K1', '2026-06-30', '...' from "
+                "(select row_number() over () - 1 as n from RDB$TYPES a cross join RDB$TYPES b rows 3000)");
+        QCOMPARE(db.scalar("select count(*) from AUFTRAG").toInt(), 3000);
+        TFrmSearchAuftrag search(db.connection());
+        int rowsAtShow = 0;
+        bool moreToFetch = false;
+        QString selected;
+        whenShown(&search, [&](QWidget *) {
+            rowsAtShow = search.DataSet().rowCount();
+            moreToFetch = search.DataSet().canFetchMore();
+            selected = selectedKey(search);
+            search.btOk->click();
+        });
+        QString key = "A02345";
+        QVERIFY(search.GetKey(key));
+        QCOMPARE(selected, QString("A02345"));
+        QCOMPARE(key, QString("A02345"));
+        QVERIFY2(rowsAtShow < 3000, qPrintable(QString::number(rowsAtShow)));
+        QVERIFY(moreToFetch);
+    }
+};
+
+QTEST_MAIN(TestSearchDialogs)
+#include "tst_searchdialogs.moc"
