@@ -34,10 +34,17 @@ QString longTimeFormat(const QLocale &locale)
     return result.trimmed();
 }
 
-// Whole minutes left until a time of day, cut toward zero.
-int minutesLeft(TDateTime time, TDateTime now)
+// Times of day in whole milliseconds, the clock's resolution: as fractions of a day, 17:44
+// would lie a hair less than sixteen minutes before 18:00.
+qint64 msOfDay(TDateTime fraction)
 {
-    return static_cast<int>(std::trunc((time - now) * 24 * 60));
+    return std::llround(fraction * 86400000.0);
+}
+
+// Whole minutes left until a time of day, cut toward zero.
+int minutesLeft(qint64 time, qint64 now)
+{
+    return static_cast<int>((time - now) / 60000);
 }
 
 // A decision that waits for the end of a handling sends the handling back from the modal
@@ -53,29 +60,31 @@ void sendBackModalDialog()
 void TfrmMain::Timer1Timer()
 {
     const TDateTime moment = Clock::Now();
-    const TDateTime now = DateTime::timePart(moment);
+    const qint64 now = msOfDay(DateTime::timePart(moment));
+    const qint64 shutdown = msOfDay(ShutdownTime);
+    const qint64 closing = msOfDay(CloseTime);
     const QLocale locale = QLocale::system();
     pnlUhrzeit->setText(locale.toString(DateTime::toQTime(moment), longTimeFormat(locale)));
     pnlDatum->setText(locale.toString(DateTime::toQDate(moment), QLocale::ShortFormat));
 
-    const int m = minutesLeft(ShutdownTime, now);
+    const int m = minutesLeft(shutdown, now);
     if (ShutdownTime < 1.0 && m <= 15) {
         lbAchtung->setText(QStringLiteral("Rechner wird in %1 Min. heruntergefahren !").arg(m));
         lbAchtung->show();
     } else {
         lbAchtung->hide();
     }
-    if (now > ShutdownTime && isVisible()) {
+    if (now > shutdown && isVisible()) {
         PowerOffComputer();
         return;
     }
 
-    const int n = minutesLeft(CloseTime, now);
+    const int n = minutesLeft(closing, now);
     if (CloseTime < 1.0 && n <= 15) {
         lbAchtung->setText(QStringLiteral("Programm wird in %1 Min. beendet !").arg(n));
         lbAchtung->show();
     }
-    if (now > CloseTime && isVisible()) {
+    if (now > closing && isVisible()) {
         Timer1->stop();
         if (m_handlingDepth > 0) {
             // A handling suspended in a modal dialog still works with the data module.

@@ -1,0 +1,157 @@
+#include "app/CommandLine.h"
+#include "common/Clock.h"
+#include "data/DM.h"
+#include "platform/Version.h"
+#include "support/MainWindowFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TDateTime todayAt(int h, int m, int s = 0)
+{
+    return DateTime::fromQDateTime(QDateTime(QDate::currentDate(), QTime(h, m, s)));
+}
+
+} // namespace
+
+// The terminal's start: options from the command line, the one connection round at the first
+// show, and what happens when the database can't be reached.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Clock::setFixed(todayAt(10, 0)); }
+    void cleanup() { Clock::setSource({}); }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<double>("nachtgrenze");
+        QTest::addColumn<double>("shutdown");
+        QTest::addColumn<double>("close");
+        // pause, abwesend, trevalmund, ab, te, pau, regieNeedText
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<bool>("usage");
+
+        QTest::newRow("no parameters") << QStringList{} << 24.0 << 1.0 << 1.0 << "000000R" << false;
+        QTest::newRow("night boundary") << QStringList{"/n2130"} << 21.5 / 24 << 1.0 << 1.0 << "000000R" << false;
+        QTest::newRow("capital switch letter") << QStringList{"/N2130"} << 21.5 / 24 << 1.0 << 1.0 << "000000R" << false;
+        QTest::newRow("no range test") << QStringList{"/n2590"} << 26.5 / 24 << 1.0 << 1.0 << "000000R" << false;
+        QTest::newRow("shutdown at 24:00 is no shutdown") << QStringList{"/t2400"} << 24.0 << 1.0 << 1.0 << "000000R" << false;
+        QTest::newRow("close time") << QStringList{"/E1745"} << 24.0 << 1.0 << 17.75 / 24 << "000000R" << false;
+        QTest::newRow("every flag, any case")
+            << QStringList{"/PAUSE", "/Abwesend", "/trevalmund", "/AB_Eingabe", "/te_eingabe", "/Pau_Eingabe", "/Regie_ohne_Text"}
+            << 24.0 << 1.0 << 1.0 << "111111-" << false;
+        QTest::newRow("five-character night switch stops the parsing")
+            << QStringList{"/pause", "/n213", "/abwesend", "/t1800"} << 24.0 << 1.0 << 1.0 << "100000R" << true;
+        QTest::newRow("unknown switch stops the parsing")
+            << QStringList{"/pause", "/xyz", "/abwesend"} << 24.0 << 1.0 << 1.0 << "100000R" << true;
+        QTest::newRow("letters as hours") << QStringList{"/t1800", "/eab30"} << 24.0 << 0.75 << 1.0 << "000000R" << true;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        const TCommandLineOptions o = parseCommandLine(arguments);
+        QTEST(o.Nachtgrenze, "nachtgrenze");
+        QTEST(o.ShutdownTime, "shutdown");
+        QTEST(o.CloseTime, "close");
+        const QString flags = QStringLiteral("%1%2%3%4%5%6%7")
+                                  .arg(int(o.PauseDurcharbeiten))
+                                  .arg(int(o.AbwesendEingebbar))
+                                  .arg(int(o.Trevalmund))
+                                  .arg(int(o.AB_eingabe))
+                                  .arg(int(o.TE_eingabe))
+                                  .arg(int(o.pau_eingabe))
+                                  .arg(o.RegieNeedText ? "R" : "-");
+        QTEST(flags, "flags");
+        QTEST(o.usageError, "usage");
+    }
+
+    // The window takes the options over, answers a bad parameter with the usage box and shows
+    // the letter keys only with their switch.
+    void windowOptions()
+    {
+        MainWindowFixture f;
+        TfrmMain &w = f.create({"/pause", "/xyz", "/trevalmund"});
+        QVERIFY(w.PauseDurcharbeiten);
+        QVERIFY(!w.Trevalmund);
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.at(0).first, TMessageIcon::None);
+        QCOMPARE(f.boxes.at(0).second,
+                 QString("usage message\r\nParameter:  /nHHMM /tHHMM /eHHMM /pause /abwesend /trevalmund "
+                         "/AB_Eingabe /TE_Eingabe /Pau_Eingabe /Regie_ohne_Text"));
+        for (QPushButton *key : {w.btKeybB, w.btKeybM, w.btKeybT, w.btKeybH})
+            QVERIFY(key->isHidden());
+
+        MainWindowFixture g;
+        TfrmMain &v = g.create({"/TREVALMUND"});
+        QVERIFY(g.boxes.isEmpty());
+        for (QPushButton *key : {v.btKeybB, v.btKeybM, v.btKeybT, v.btKeybH})
+            QVERIFY(!key->isHidden());
+    }
+
+    void startupConnects()
+    {
+        MainWindowFixture f(QString::fromUtf8("Müller Metallbau"));
+        f.db.exec("insert into INIFILE (SECTION, NAME, WERT) values ('DEF_LOHN', 'BDETOLENDE', '15')");
+        TfrmMain &w = f.start();
+
+        QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).second));
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("ZMK4  Müller Metallbau  ") + programVersion());
+        QVERIFY(!programVersion().isEmpty());
+        QCOMPARE(w.rundEndeAb, 15);
+        QCOMPARE(w.qu, 1);
+        QCOMPARE(w.lbMessage->text(), QString("Bitte geben Sie Ihre Personalnummer ein!"));
+        QCOMPARE(w.edInput->text(), QString());
+        QCOMPARE(w.pnlUhrzeit->text(), QString("10:00:00"));
+        QCOMPARE(w.minimumSize(), w.size());
+        QVERIFY(w.tmInaktiv->isActive());
+        QVERIFY(w.Timer1->isActive());
+        // The connection is dropped until the first input; the check box follows it.
+        QVERIFY(w.DM);
+        QVERIFY(!w.DM->IBCConnection.isConnected());
+        QVERIFY(!w.cbxConnect->isChecked());
+        w.DM->IBCConnection.open();
+        QVERIFY(w.cbxConnect->isChecked());
+    }
+
+    void missingSettingGivesZero()
+    {
+        MainWindowFixture f;
+        TfrmMain &w = f.start();
+        QVERIFY(f.boxes.isEmpty());
+        QCOMPARE(w.rundEndeAb, 0);
+    }
+
+    void startupFails()
+    {
+        MainWindowFixture f;
+        const QString missing = f.db.folder() + QStringLiteral("/fehlt.fdb");
+        f.writeFirmenIni("[CONNECTION1]\r\nDataBase=" + missing.toUtf8() + "\r\nServer=embedded\r\nText=Testfirma\r\n");
+        TfrmMain &w = f.start();
+
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.at(0).first, TMessageIcon::Critical);
+        const QString text = f.boxes.at(0).second;
+        QVERIFY2(text.startsWith(QStringLiteral("Kann keine Serververbindung herstellen. (") + missing + QStringLiteral(")\r")),
+                 qPrintable(text));
+        // The driver's own words follow; the account's password is never among them.
+        QVERIFY(text.size() > QStringLiteral("Kann keine Serververbindung herstellen. (").size() + missing.size() + 2);
+        QVERIFY(!text.contains(QStringLiteral("pinewheel")));
+        // No first question, and the program ends.
+        QVERIFY(w.lbMessage->text().isEmpty());
+        QVERIFY(!w.tmInaktiv->isActive());
+        QTRY_VERIFY(!w.isVisible());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
