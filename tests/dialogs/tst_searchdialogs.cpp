@@ -76,8 +76,8 @@ void waitForKeySearch()
 }
 
 // What the user does in the dialog: "ok", "cancel", "enter" (Enter in the key search),
-// "type:TEXT" (type, wait for the list, OK), "fast:TEXT" (type and OK at once),
-// "dblclick:ROW".
+// "gridenter" (next row, Enter in the grid), "type:TEXT" (type, wait for the list, OK),
+// "fast:TEXT" (type and OK at once), "dblclick:ROW".
 void act(TFrmSearch &dialog, const QString &action)
 {
     const QString verb = action.section(u':', 0, 0);
@@ -88,6 +88,9 @@ void act(TFrmSearch &dialog, const QString &action)
         dialog.btAbbrechen->click();
     } else if (verb == "enter") {
         QTest::keyClick(dialog.seKurzzeichen, Qt::Key_Return);
+    } else if (verb == "gridenter") {
+        QTest::keyClick(dialog.Grid(), Qt::Key_Down);
+        QTest::keyClick(dialog.Grid(), Qt::Key_Return);
     } else if (verb == "type") {
         QTest::keyClicks(dialog.seKurzzeichen, argument);
         waitForKeySearch();
@@ -124,6 +127,7 @@ private slots:
         QTest::newRow("order exact") << "Auftrag" << "A100" << "ok" << "A100" << true << "A100";
         QTest::newRow("order unknown key") << "Auftrag" << "A999" << "ok" << "A050" << true << "A050";
         QTest::newRow("order enter in key search") << "Auftrag" << "A100" << "enter" << "A100" << true << "A100";
+        QTest::newRow("order enter in grid") << "Auftrag" << "" << "gridenter" << "A050" << true << "A100";
         QTest::newRow("order ok on empty list") << "Auftrag" << "" << "type:ZZ" << "A050" << true << "";
         QTest::newRow("order double click") << "Auftrag" << "" << "dblclick:1" << "A050" << true << "A100";
         QTest::newRow("offer starts on first row") << "Offert" << "A100" << "ok" << "O4" << true << "O4";
