@@ -114,12 +114,12 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
     ze.setMitarbeiter(m_f.mit);
     ze.setDatum(DateTime::datePart(arbStart));
 
-    double A = Hours::ofDay(tatStart);
-    double E = Hours::ofDay(m_f.ScanZeit);
+    double A = DateTime::hoursOfDay(tatStart);
+    double E = DateTime::hoursOfDay(m_f.ScanZeit);
     // Only the first activity of the day has a work start to round.
     ze.Runden(A, E, tatStart == arbStart, ArbEnde);
-    A = Hours::roundHundredths(A);
-    E = Hours::roundHundredths(E);
+    A = DateTime::roundHundredths(A);
+    E = DateTime::roundHundredths(E);
     if (m_f.nacht) {
         A = nightShifted(A);
         E = nightShifted(E);
@@ -133,8 +133,8 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
         for (qsizetype i = 0; i < std::max<qsizetype>(n, 1); ++i) {
             const QString ofNumm = n > 0 ? m_f.auf.at(i).OfNumm : QString();
             double bis = n >= 2 ? von + laengen.at(i) : E;
-            von = Hours::roundHundredths(von);
-            bis = Hours::roundHundredths(bis);
+            von = DateTime::roundHundredths(von);
+            bis = DateTime::roundHundredths(bis);
 
             double p = 0;
             double pb = 0;

@@ -62,12 +62,23 @@ int dayOfWeek(TDateTime value)
 
 double hoursOfDay(TDateTime value)
 {
-    return timePart(value) * 24.0;
+    // From whole milliseconds, so that 07:30 gives exactly 7.5 and not 7.4999999.
+    return toQTime(value).msecsSinceStartOfDay() / 3600000.0;
 }
 
 double roundHundredths(double value)
 {
-    return std::nearbyint(value * 100.0) / 100.0;
+    // A clock time such as 07:00:18 is exactly 7.005 hours, a decimal half, but its binary
+    // value lies a hair above or below it. Rounding that value as it stands would decide the
+    // half by representation noise, one way for one second and the other way for the next;
+    // a value within a ten-millionth of a hundredth of a half is therefore the half it stands for.
+    const double scaled = value * 100.0;
+    const double lower = std::floor(scaled);
+    if (std::abs(scaled - lower - 0.5) < 1e-7) {
+        const double even = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+        return even / 100.0;
+    }
+    return std::nearbyint(scaled) / 100.0;
 }
 
 } // namespace DateTime

@@ -26,10 +26,10 @@ double timePart(TDateTime value);
 // 1 = Monday .. 7 = Sunday.
 int dayOfWeek(TDateTime value);
 
-// Hours since midnight of the time-of-day part.
+// Hours since midnight of the time-of-day part, from its whole milliseconds.
 double hoursOfDay(TDateTime value);
 
-// Rounds to hundredths, halves to the even hundredth.
+// Rounds to hundredths, halves (decimal halves, such as 7.005) to the even hundredth.
 double roundHundredths(double value);
 
 } // namespace DateTime

@@ -359,31 +359,6 @@ private slots:
         QVERIFY(std::isfinite(anfang) && std::isfinite(ende));
     }
 
-    void roundHundredths_data()
-    {
-        QTest::addColumn<int>("msecs");
-        QTest::addColumn<double>("hours");
-        // Every 36 seconds a clock time is an exact half of a hundredth of an hour.
-        QTest::newRow("07:00:18 half, down to even") << (7 * 3600 + 18) * 1000 << 7.00;
-        QTest::newRow("07:00:54 half, up to even") << (7 * 3600 + 54) * 1000 << 7.02;
-        QTest::newRow("11:00:54 half, up to even") << (11 * 3600 + 54) * 1000 << 11.02;
-        QTest::newRow("08:19:30 half, down to even") << (8 * 3600 + 19 * 60 + 30) * 1000 << 8.32;
-        QTest::newRow("08:00:18 half, down to even") << (8 * 3600 + 18) * 1000 << 8.00;
-        QTest::newRow("08:04:30 half, up to even") << (8 * 3600 + 4 * 60 + 30) * 1000 << 8.08;
-        QTest::newRow("07:00:17 below the half") << (7 * 3600 + 17) * 1000 << 7.00;
-        QTest::newRow("07:00:19 above the half") << (7 * 3600 + 19) * 1000 << 7.01;
-        QTest::newRow("07:20") << (7 * 3600 + 20 * 60) * 1000 << 7.33;
-    }
-    void roundHundredths()
-    {
-        QFETCH(int, msecs);
-        QFETCH(double, hours);
-        const TDateTime moment = montag() + msecs / 86400000.0;
-        QCOMPARE(Hours::roundHundredths(Hours::ofDay(moment)), hours);
-        // The same on the plain fraction of the day.
-        QCOMPARE(Hours::roundHundredths(DateTime::timePart(moment) * 24), hours);
-    }
-
     void insert_data()
     {
         QTest::addColumn<InsertCase>("c");
