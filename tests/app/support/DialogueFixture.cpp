@@ -4,12 +4,10 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -17,36 +15,16 @@
 
 TDialogueFixture::TDialogueFixture(const QStringList &arguments)
 {
-    // The per-user connection number and firmen.ini stay inside the test's own folder.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_folder.path());
-    QFile ini(m_folder.filePath(QStringLiteral("firmen.ini")));
-    if (!ini.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write firmen.ini");
-    ini.write(QStringLiteral("[CONNECTION1]\r\nText=Testfirma\r\nServer=EMBEDDED\r\nDataBase=%1\r\n")
-                  .arg(db.path())
-                  .toUtf8());
-    ini.close();
-
     danke.tmClose.setInterval(5);
     QObject::connect(&danke, &QDialog::finished, [this] { ++thankYouShown; });
-
-    TMainWindowServices services;
-    services.powerOff = &powerOff;
-    services.nachricht = &nachricht;
-    services.danke = &danke;
-    services.iniFolder = m_folder.path();
-    services.messageBox = [this](TMessageIcon, const QString &text) { messageBoxes << text; };
-    window = std::make_unique<TfrmMain>(arguments, services);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
+    window = &base.start(arguments);
+    if (!QTest::qWaitForWindowExposed(window))
         throw std::runtime_error("main window not exposed");
 }
 
 TDialogueFixture::~TDialogueFixture()
 {
     nachricht.hide();
-    window.reset();
     Clock::setSource({});
 }
 

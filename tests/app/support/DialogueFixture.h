@@ -1,34 +1,16 @@
 #pragma once
 
-#include "app/MainWindow.h"
-#include "dialogs/fDanke.h"
-#include "dialogs/fNachricht.h"
-#include "platform/PowerOff.h"
-#include "support/TestDatabase.h"
+#include "support/MainWindowFixture.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 
 class QPushButton;
 
-// Counts the requests instead of switching the machine off.
-class TDialoguePowerOffRecorder : public IPowerOff
-{
-public:
-    bool powerOff() override
-    {
-        ++calls;
-        return true;
-    }
-    int calls = 0;
-};
-
-// A main window, shown offscreen, on a fresh database of its own: firmen.ini and the per-user
-// settings live in a temporary folder, the thank-you window closes after a few milliseconds,
-// and message boxes are recorded instead of waiting for a click.
+// The main window's fixture, shown, with what a dialogue test needs: the thank-you window
+// closes after a few milliseconds, input goes in as a scanner or keyboard gives it, modal
+// windows are answered from the event loop, and master data rows are one call each.
 class TDialogueFixture
 {
 public:
@@ -74,16 +56,14 @@ public:
     int state() const { return window->qu; }
     QString prompt() const;
 
-    TestDatabase db;
-    TfrmNachricht nachricht;
-    TFrmDanke danke;
-    TDialoguePowerOffRecorder powerOff;
-    QStringList messageBoxes;
+    MainWindowFixture base;
+    TestDatabase &db = base.db;
+    TfrmNachricht &nachricht = base.nachricht;
+    TFrmDanke &danke = base.danke;
+    TPowerOffRecorder &powerOff = base.powerOff;
     int thankYouShown = 0;
-    std::unique_ptr<TfrmMain> window;
+    TfrmMain *window = nullptr;
 
 private:
     static void whenModalWidget(std::function<bool(QWidget *)> action);
-
-    QTemporaryDir m_folder;
 };
