@@ -87,9 +87,9 @@ void TDialogueFixture::addEmployee(const QString &miNumm, const QVariant &arbSta
 
 void TDialogueFixture::addActivity(const QString &taNumm, const QString &art, bool bdeZeit)
 {
-    db.exec(QStringLiteral("insert into TAETIGKE (TANUMM, TANAME, TATART, TABDEZEIT, TAKONUMM, TAMONT, TAWEGZUL) "
-                           "values (?, ?, ?, ?, 'K01', 0, '...')"),
-            {taNumm, QStringLiteral("Tätigkeit %1").arg(taNumm), art, bdeZeit ? 1 : 0});
+    db.exec(QStringLiteral("insert into TAETIGKE (TANUMM, TANAME, TATART, TABDEZEIT, TAKONUMM, TAMONT, TAWEGZUL, "
+                           "TARMTAT) values (?, ?, ?, ?, 'K01', 0, '...', ?)"),
+            {taNumm, QStringLiteral("Tätigkeit %1").arg(taNumm), art, bdeZeit ? 1 : 0, taNumm});
 }
 
 void TDialogueFixture::addOrder(const QString &ofNumm, const QString &aNumm, const QVariant &abgeschl,

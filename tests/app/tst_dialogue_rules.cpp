@@ -1,0 +1,477 @@
+// The rules of single questions on the real main window and a real database: codes and
+// suffixes, the not-signed-off rule and the note, the interval test, closed orders, the
+// until-when and activity-end questions, messages closed by the next input, failed writes,
+// the search button, the keypad, and the end of the program from any question.
+
+#include "support/DialogueFixture.h"
+
+#include "dialogs/FSearchTat.h"
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QVariant at(int hour, int minute, int dayOffset = 0)
+{
+    return QDateTime(QDate::currentDate().addDays(dayOffset), QTime(hour, minute));
+}
+
+QVariantList employeeStart(TDialogueFixture &f)
+{
+    return f.db.rows(QStringLiteral("select MIARBSTART, MITATSTART, MIZMKTEXT from MITARBEI where MINUMM = '4711'"))
+        .value(0);
+}
+
+int bookingCount(TDialogueFixture &f)
+{
+    return f.db.scalar(QStringLiteral("select count(*) from ZEITERFA")).toInt();
+}
+
+const QString kNotSignedOff = QStringLiteral("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\n"
+                                             "Bitte lassen Sie die Zeiterfassung \n"
+                                             "des letzten Arbeitstages kontrollieren.");
+
+} // namespace
+
+class TestDialogueRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void codesInState1_data();
+    void codesInState1();
+    void numbersInState5_data();
+    void numbersInState5();
+    void notSignedOff_data();
+    void notSignedOff();
+    void intervalTest_data();
+    void intervalTest();
+    void activityTypes_data();
+    void activityTypes();
+    void closedOrders_data();
+    void closedOrders();
+    void endTimeByHand_data();
+    void endTimeByHand();
+    void messageClosedByNextInput();
+    void failedWrite();
+    void searchPutsKeyIntoInput();
+    void keypad();
+    void exitWithoutBooking();
+    void powerOffInAnyState();
+};
+
+void TestDialogueRules::codesInState1_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("zero-filled value code") << "0000004711-M" << 2 << "";
+    QTest::newRow("value padded with blanks") << "4711      -M" << 2 << "";
+    QTest::newRow("typed number") << "4711" << 2 << "";
+    QTest::newRow("activity code dropped") << "4711      -T" << 1 << "";
+    QTest::newRow("twelve typed digits dropped") << "000000471100" << 1 << "";
+    QTest::newRow("eleven typed digits dropped") << "00000047110" << 1 << "";
+    QTest::newRow("unknown number") << "4712" << 1 << QString::fromUtf8("Personalnummer ungültig !");
+    QTest::newRow("left the company today") << "4713" << 1 << QString::fromUtf8("Personalnummer ungültig !");
+    QTest::newRow("storno") << "STORNO....S" << 1 << "";
+}
+
+void TestDialogueRules::codesInState1()
+{
+    QFETCH(QString, input);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"));
+    f.addEmployee(QStringLiteral("0000004711"));
+    f.addEmployee(QStringLiteral("4713"));
+    f.db.exec(QStringLiteral("update MITARBEI set MIAUSTR = CURRENT_DATE where MINUMM = '4713'"));
+    TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
+
+    f.enter(input);
+    QCOMPARE(f.state(), state);
+    QCOMPARE(f.message(), message);
+    QCOMPARE(f.window->edInput->text(), QString());
+}
+
+void TestDialogueRules::numbersInState5_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("number code") << "07        +" << 6 << "";
+    QTest::newRow("typed") << "07" << 6 << "";
+    QTest::newRow("first two digits") << "0730" << 6 << "";
+    QTest::newRow("activity code dropped") << "07        -T" << 5 << "";
+    QTest::newRow("24") << "24" << 5 << QString::fromUtf8("Stunden ungültig (0 bis 23)");
+    QTest::newRow("-1") << "-1" << 5 << QString::fromUtf8("Stunden ungültig (0 bis 23)");
+    QTest::newRow("command code dropped") << "JA........S" << 5 << "";
+    QTest::newRow("letters dropped") << "AB" << 5 << "";
+}
+
+void TestDialogueRules::numbersInState5()
+{
+    QFETCH(QString, input);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("21"), QStringLiteral("P"), true);
+    f.addOrder(QStringLiteral("O100"), QStringLiteral("A100"));
+    TDialogueFixture::setNow(TDialogueFixture::today(11, 0));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("21"));
+    f.enter(QStringLiteral("A100"));
+    QCOMPARE(f.state(), 5);
+
+    f.enter(input);
+    QCOMPARE(f.state(), state);
+    QCOMPARE(f.message(), message);
+    if (state == 6)
+        QCOMPARE(f.window->manstd, 7);
+}
+
+void TestDialogueRules::notSignedOff_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::newRow("without note") << QString();
+    QTest::newRow("with note") << QStringLiteral("Bitte im Büro melden");
+}
+
+void TestDialogueRules::notSignedOff()
+{
+    QFETCH(QString, note);
+
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0, -1), at(15, 0, -1), note);
+    TDialogueFixture::setNow(TDialogueFixture::today(7, 5));
+
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 2);
+    QVERIFY(f.window->NichtAbgemeldet);
+    // The message window holds one text: the note replaces the warning.
+    QCOMPARE(f.message(), note.isEmpty() ? kNotSignedOff : note);
+    const QVariantList employee = employeeStart(f);
+    QVERIFY(employee.at(0).isNull());
+    QVERIFY(employee.at(1).isNull());
+    QVERIFY(employee.at(2).isNull());
+}
+
+void TestDialogueRules::intervalTest_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QVariant>("workStart");
+    QTest::addColumn<QVariant>("activityStart");
+    QTest::addColumn<TDateTime>("report");
+    QTest::addColumn<int>("state");
+
+    const TDateTime eightOClock = TDialogueFixture::today(8, 0);
+    QTest::newRow("30 seconds") << QStringList() << at(7, 0) << at(8, 0) << eightOClock + 30 / 86400.0 << 3;
+    QTest::newRow("10 seconds") << QStringList() << at(7, 0) << at(8, 0) << eightOClock + 10 / 86400.0 << 1;
+    QTest::newRow("night shift across midnight")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(22, 0, -1) << TDialogueFixture::today(2, 0)
+        << 3;
+    QTest::newRow("night shift, activity begun after midnight")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(1, 0) << TDialogueFixture::today(3, 0) << 3;
+    QTest::newRow("night shift, 10 seconds after midnight start")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(0, 0) << TDialogueFixture::today(0, 0, 10)
+        << 1;
+    QTest::newRow("night shift, 9 seconds before midnight")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0)
+        << QVariant(QDateTime(QDate::currentDate(), QTime(23, 59, 50))) << TDialogueFixture::today(23, 59, 59) << 1;
+    QTest::newRow("night shift, 10 seconds after noon")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(12, 0) << TDialogueFixture::today(12, 0, 10)
+        << 1;
+}
+
+void TestDialogueRules::intervalTest()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QVariant, workStart);
+    QFETCH(QVariant, activityStart);
+    QFETCH(TDateTime, report);
+    QFETCH(int, state);
+
+    TDialogueFixture f(arguments);
+    f.addEmployee(QStringLiteral("4711"), workStart, activityStart);
+    TDialogueFixture::setNow(report);
+
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), state);
+    QCOMPARE(f.message(), state == 1 ? QStringLiteral("Das Zeitintervall ist zu kurz!") : QString());
+    QVERIFY(!f.window->NichtAbgemeldet);
+}
+
+void TestDialogueRules::activityTypes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("P asks for an order") << QStringList() << "P" << 4 << "";
+    QTest::newRow("R asks for an order") << QStringList() << "R" << 4 << "";
+    QTest::newRow("O asks for an offer") << QStringList() << "O" << 15 << "";
+    QTest::newRow("I completes") << QStringList() << "I" << 7 << "";
+    QTest::newRow("absence refused") << QStringList() << "A" << 3 << QString::fromUtf8("Tätigkeitsart ungültig!");
+    QTest::newRow("absence with /abwesend") << QStringList{QStringLiteral("/abwesend")} << "A" << 7 << "";
+}
+
+void TestDialogueRules::activityTypes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, type);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+
+    TDialogueFixture f(arguments);
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("20"), type);
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("19"));
+    QCOMPARE(f.message(), QString::fromUtf8("Tätigkeitsnummer ungültig!"));
+    f.acknowledge();
+
+    f.enter(QStringLiteral("20"));
+    QCOMPARE(f.state(), state);
+    QCOMPARE(f.message(), message);
+    QCOMPARE(f.window->tat, message.isEmpty() ? QStringLiteral("20") : QString());
+}
+
+void TestDialogueRules::closedOrders_data()
+{
+    QTest::addColumn<QVariant>("closed");
+    QTest::addColumn<QVariant>("productionClosed");
+    QTest::addColumn<QString>("firstOrderMessage");
+    QTest::addColumn<bool>("furtherOrderAccepted");
+
+    const QDate today = QDate::currentDate();
+    const QDate yesterday = today.addDays(-1);
+    const auto shortDate = [](QDate d) { return QLocale::system().toString(d, QLocale::ShortFormat); };
+    const QString closedText = QStringLiteral("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!");
+    QTest::newRow("open") << QVariant() << QVariant() << "" << true;
+    QTest::newRow("closed tomorrow") << QVariant(today.addDays(1)) << QVariant() << "" << true;
+    QTest::newRow("closed today") << QVariant(today) << QVariant() << closedText.arg(shortDate(today)) << true;
+    QTest::newRow("closed yesterday") << QVariant(yesterday) << QVariant() << closedText.arg(shortDate(yesterday))
+                                      << false;
+    QTest::newRow("production closed yesterday")
+        << QVariant() << QVariant(yesterday)
+        << QStringLiteral("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!").arg(shortDate(yesterday))
+        << true;
+}
+
+void TestDialogueRules::closedOrders()
+{
+    QFETCH(QVariant, closed);
+    QFETCH(QVariant, productionClosed);
+    QFETCH(QString, firstOrderMessage);
+    QFETCH(bool, furtherOrderAccepted);
+
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    f.addOrder(QStringLiteral("O1"), QStringLiteral("A1"));
+    f.addOrder(QStringLiteral("O2"), QStringLiteral("A2"), closed, productionClosed);
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("20"));
+    f.enter(QStringLiteral("A9"));
+    QCOMPARE(f.message(), QStringLiteral("Auftragsnummer ungültig"));
+    f.acknowledge();
+
+    f.enter(QStringLiteral("A2"));
+    QCOMPARE(f.message(), firstOrderMessage);
+    QCOMPARE(f.state(), firstOrderMessage.isEmpty() ? 7 : 4);
+    f.acknowledge();
+
+    // As a further order, an order closed today still counts.
+    f.enter(QStringLiteral("STORNO....S"));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("20"));
+    f.enter(QStringLiteral("A1"));
+    f.enter(QStringLiteral("*"));
+    f.enter(QStringLiteral("A2"));
+    QCOMPARE(f.state(), furtherOrderAccepted ? 7 : 8);
+    QCOMPARE(f.window->auf.size(), furtherOrderAccepted ? 2 : 1);
+    QCOMPARE(f.window->auf.last().ANumm, furtherOrderAccepted ? QStringLiteral("A2") : QStringLiteral("A1"));
+}
+
+void TestDialogueRules::endTimeByHand_data()
+{
+    QTest::addColumn<bool>("orderEnd");
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<QString>("minute");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<TDateTime>("scanZeit");
+
+    // The activity began at 10:00 and is reported at 11:30.
+    const TDateTime scan = TDialogueFixture::today(11, 30);
+    const QString afterStart = QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!");
+    const QString future = QStringLiteral("Fehler! Tätigkeitsende liegt in der Zukunft");
+    const QString minutes = QString::fromUtf8("Minuten ungültig (0 bis 59)");
+    QTest::newRow("order: 00:00 is the scan") << true << "0" << "0" << 7 << "" << scan;
+    QTest::newRow("order: valid") << true << "11" << "05" << 7 << "" << TDialogueFixture::today(11, 5);
+    QTest::newRow("order: at the start") << true << "10" << "00" << 5 << afterStart << scan;
+    QTest::newRow("order: after the scan") << true << "11" << "31" << 5 << future << scan;
+    QTest::newRow("order: minute 60") << true << "11" << "60" << 6 << minutes << scan;
+    QTest::newRow("activity: at the start") << false << "10" << "00" << 3 << "" << TDialogueFixture::today(10, 0);
+    QTest::newRow("activity: before the start")
+        << false << "09" << "59" << 13 << QStringLiteral("Fehler! Tätigkeitsende liegt vor dem Beginn") << scan;
+    QTest::newRow("activity: in the future") << false << "11" << "31" << 13 << future << scan;
+    QTest::newRow("activity: 00:00 is midnight")
+        << false << "00" << "00" << 13 << QStringLiteral("Fehler! Tätigkeitsende liegt vor dem Beginn") << scan;
+    QTest::newRow("activity: minute 75") << false << "11" << "75" << 14 << minutes << scan;
+}
+
+void TestDialogueRules::endTimeByHand()
+{
+    QFETCH(bool, orderEnd);
+    QFETCH(QString, hour);
+    QFETCH(QString, minute);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    QFETCH(TDateTime, scanZeit);
+
+    TDialogueFixture f({QStringLiteral("/te_eingabe")});
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(10, 0));
+    f.addActivity(QStringLiteral("21"), QStringLiteral("P"), true);
+    f.addOrder(QStringLiteral("O100"), QStringLiteral("A100"));
+    TDialogueFixture::setNow(TDialogueFixture::today(11, 30));
+    f.enter(QStringLiteral("4711"));
+    if (orderEnd) {
+        f.enter(QStringLiteral("21"));
+        f.enter(QStringLiteral("A100"));
+        QCOMPARE(f.state(), 5);
+    } else {
+        f.click(f.window->btTatEndEingabe);
+        QCOMPARE(f.state(), 13);
+    }
+
+    f.enter(hour);
+    f.enter(minute);
+    QCOMPARE(f.state(), state);
+    QCOMPARE(f.message(), message);
+    QCOMPARE(DateTime::toQDateTime(f.window->ScanZeit), DateTime::toQDateTime(scanZeit));
+}
+
+void TestDialogueRules::messageClosedByNextInput()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), {}, {}, QStringLiteral("Bitte im Büro melden"));
+    TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
+
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 2);
+    QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
+    QVERIFY(employeeStart(f).at(2).isNull());
+
+    // The first Ja only acknowledges the note.
+    f.click(f.window->btJA);
+    QVERIFY(!f.messageShown());
+    QCOMPARE(f.state(), 2);
+    QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
+
+    f.click(f.window->btJA);
+    QCOMPARE(f.state(), 1);
+    QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 1);
+}
+
+void TestDialogueRules::failedWrite()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"));
+    // Every write of the employee's state is refused by the database.
+    f.db.exec(QStringLiteral("alter table MITARBEI add constraint CK_TEST_NO_WRITE check (MIZTLASTTS is null)"));
+    TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
+
+    f.enter(QStringLiteral("4711"));
+    f.click(f.window->btJA);
+    QCOMPARE(f.message(), QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
+    QCOMPARE(f.state(), 2);
+    QCOMPARE(f.thankYouShown, 0);
+    QVERIFY(employeeStart(f).at(0).isNull());
+    QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
+}
+
+void TestDialogueRules::searchPutsKeyIntoInput()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.window->btSearch->text(), QString::fromUtf8("T&ätigkeitssuche"));
+
+    TDialogueFixture::whenModal<TFrmSearchTat>([](TFrmSearchTat *search) { search->btOk->click(); });
+    f.click(f.window->btSearch);
+    QCOMPARE(f.state(), 3);
+    QCOMPARE(f.window->edInput->text(), QStringLiteral("20"));
+    f.click(f.window->btOK);
+    QCOMPARE(f.state(), 4);
+}
+
+void TestDialogueRules::keypad()
+{
+    TDialogueFixture f;
+    f.click(f.window->btKeyb4);
+    f.click(f.window->btKeyb7);
+    f.click(f.window->btKeyb2);
+    QCOMPARE(f.window->edInput->text(), QStringLiteral("472"));
+    f.click(f.window->btEntf);
+    f.click(f.window->btKeyb1);
+    QCOMPARE(f.window->edInput->text(), QStringLiteral("471"));
+    f.click(f.window->btEntf);
+    f.click(f.window->btEntf);
+    f.click(f.window->btEntf);
+    f.click(f.window->btEntf);
+    QCOMPARE(f.window->edInput->text(), QString());
+    QCOMPARE(f.state(), 1);
+}
+
+void TestDialogueRules::exitWithoutBooking()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    f.addOrder(QStringLiteral("O100"), QStringLiteral("A100"));
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("20"));
+    f.enter(QStringLiteral("A100"));
+    QCOMPARE(f.state(), 7);
+
+    f.enter(QStringLiteral("EXIT......S"));
+    QTRY_VERIFY(!f.window->isVisible());
+    QCOMPARE(bookingCount(f), 0);
+    QCOMPARE(employeeStart(f).at(1).toDateTime(), at(8, 0).toDateTime());
+    QCOMPARE(f.powerOff.calls, 0);
+}
+
+void TestDialogueRules::powerOffInAnyState()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("20"));
+    QCOMPARE(f.state(), 4);
+
+    // A command code passes the suffix check of every question.
+    f.enter(QStringLiteral("PCABSCHAL.S"));
+    QCOMPARE(f.powerOff.calls, 1);
+    QCOMPARE(f.window->DM, nullptr);
+    QCOMPARE(bookingCount(f), 0);
+}
+
+QTEST_MAIN(TestDialogueRules)
+#include "tst_dialogue_rules.moc"
