@@ -58,7 +58,7 @@ TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &serv
 
 void TfrmMain::CreateControls()
 {
-    const auto button = [this](QWidget *parent, int x, int y, int w, int h, const QString &caption, int px) {
+    const auto button = [](QWidget *parent, int x, int y, int w, int h, const QString &caption, int px) {
         auto *b = new QPushButton(caption, parent);
         b->setGeometry(x, y, w, h);
         b->setFont(uiFont(px));

@@ -87,14 +87,18 @@ void TfrmMain::FormShow()
     setWindowTitle(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + VersionStr);
     m_localIni->SetConnectionProps(DM->IBCConnection);
 
+    std::optional<QString> failure;
     try {
         DM->IBCConnection.open();
         m_localIni->ReadPfade(DM->IBCConnection);
+    } catch (const EZmkError &e) {
+        failure = e.message();
     } catch (const std::exception &e) {
-        const QString text = dynamic_cast<const EZmkError *>(&e) ? static_cast<const EZmkError &>(e).message()
-                                                                 : QString::fromUtf8(e.what());
+        failure = QString::fromUtf8(e.what());
+    }
+    if (failure) {
         ShowMessageBox(TMessageIcon::Critical, QStringLiteral("Kann keine Serververbindung herstellen. (")
-                                                   + m_localIni->DataBase + QStringLiteral(")\r") + text);
+                                                   + m_localIni->DataBase + QStringLiteral(")\r") + *failure);
         // Closing from inside the show would confuse the toolkit; the loop closes it next.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
