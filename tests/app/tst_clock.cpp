@@ -2,7 +2,9 @@
 #include "data/DM.h"
 #include "support/MainWindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -187,6 +189,37 @@ private slots:
         QVERIFY(!w.DM);
         QCOMPARE(f.powerOff.calls, powerOffs);
         QCOMPARE(w.tmClosing->isActive(), powerOffs == 0);
+    }
+
+    // A decision taken while the dialogue waits in a modal search sends the search back, so
+    // that an unattended terminal still ends at its time; the data module goes afterwards.
+    void decisionSendsBackAModalDialog()
+    {
+        MainWindowFixture f;
+        f.db.exec("insert into MITARBEI (MINUMM, MINAME, MITATSTART, MIARBSTART, MIURLAB) values ('4711', 'Huber', ?, ?, ?)",
+                  {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
+        Clock::setFixed(todayAt(11, 59));
+        TfrmMain &w = f.start({"/e1200"});
+        w.edInput->setText(QStringLiteral("4711"));
+        QTest::keyClick(w.edInput, Qt::Key_Return);
+        QCOMPARE(w.qu, 3);
+
+        QWidget *dialog = nullptr;
+        bool dataModuleDuringHandling = false;
+        QTimer::singleShot(0, &w, [&] {
+            dialog = QApplication::activeModalWidget();
+            Clock::setFixed(todayAt(12, 0, 1));
+            w.Timer1Timer();
+            dataModuleDuringHandling = w.DM != nullptr;
+        });
+        w.btSearch->click();
+
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(dataModuleDuringHandling);
+        QVERIFY(!w.DM);
+        QVERIFY(w.tmClosing->isActive());
+        QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).second));
     }
 
     void idleDisconnect()
