@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/InputCode.h"
+#include "app/InputEdit.h"
 #include "common/Clock.h"
 #include "data/DM.h"
 #include "dialogs/fNachricht.h"
@@ -12,7 +13,6 @@
 #include "dialogs/FSearchTat.h"
 #include "dialogs/fMemo.h"
 
-#include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
 

@@ -4,11 +4,10 @@
 #include "app/MainWindow.h"
 
 #include "app/InputCode.h"
+#include "app/InputEdit.h"
 #include "common/ZmkError.h"
 #include "dialogs/fNachricht.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -89,12 +88,3 @@ void TfrmMain::btEntfClick()
 
 // The decimal key of the numeric keypad types a comma, which no code contains: in the input
 // field it serves as backspace, so that the keypad alone can correct a typing error.
-bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edInput && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->text() == u",") {
-        edInput->backspace();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}

@@ -17,12 +17,12 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
 class IPowerOff;
 class TDM;
 class TLocalIni;
+class TInputEdit;
 class TPaintBox;
 class TRecorder;
 struct TRecordingFields;
@@ -74,7 +74,7 @@ public:
     QPushButton *btArbeitsende = nullptr;
     QLabel *pnlUhrzeit = nullptr;
     QLabel *pnlDatum = nullptr;
-    QLineEdit *edInput = nullptr;
+    TInputEdit *edInput = nullptr;
     QPushButton *btOK = nullptr;
     QPushButton *btJA = nullptr;
     QPushButton *btNEIN = nullptr;
@@ -185,7 +185,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // layout (MainWindowLayout.cpp)

@@ -5,6 +5,7 @@
 
 #include "app/MainWindow.h"
 
+#include "app/InputEdit.h"
 #include "app/PaintBox.h"
 #include "data/LocalIni.h"
 
@@ -13,7 +14,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -109,18 +109,9 @@ void TfrmMain::CreateControls()
     pnlUhrzeit = panel(this, 662, 2, 185, 41, 27);
     pnlDatum = panel(this, 2, 2, 185, 41, 27);
 
-    edInput = new QLineEdit(QStringLiteral("EDINPUT"), this);
+    edInput = new TInputEdit(QStringLiteral("EDINPUT"), this);
     edInput->setGeometry(354, 135, 217, 45);
     edInput->setFont(uiFont(27));
-    edInput->setMaxLength(12);
-    connect(edInput, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = edInput->cursorPosition();
-            edInput->setText(upper);
-            edInput->setCursorPosition(cursor);
-        }
-    });
 
     btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
     connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btOKClick(); }); });

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CommandLine.h"
+#include "app/InputEdit.h"
 #include "common/ZmkError.h"
 #include "data/DBIniFile.h"
 #include "data/DM.h"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QLabel>
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QTest>
 #include <QTimer>
 

@@ -7,7 +7,7 @@
 #include "dialogs/fMemo.h"
 
 #include <QLabel>
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>

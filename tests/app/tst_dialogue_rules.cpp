@@ -7,7 +7,7 @@
 
 #include "dialogs/FSearchTat.h"
 
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
@@ -59,6 +59,8 @@ private slots:
     void failedWrite();
     void searchPutsKeyIntoInput();
     void keypad();
+    void typing_data();
+    void typing();
     void exitWithoutBooking();
     void powerOffInAnyState();
 };
@@ -435,6 +437,29 @@ void TestDialogueRules::keypad()
     f.click(f.window->btEntf);
     QCOMPARE(f.window->edInput->text(), QString());
     QCOMPARE(f.state(), 1);
+}
+
+void TestDialogueRules::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters become capitals") << "a100" << "A100";
+    QTest::newRow("comma deletes the character before") << "47,1" << "41";
+    QTest::newRow("comma on an empty field") << ",5" << "5";
+    QTest::newRow("thirteenth character refused") << "0000004711-MX" << "0000004711-M";
+}
+
+void TestDialogueRules::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    TDialogueFixture f;
+    f.window->edInput->setFocus();
+    QTest::keyClicks(f.window->edInput, keys);
+    QCOMPARE(f.window->edInput->text(), text);
+    // Text the program puts into the field is taken whole.
+    f.window->edInput->setText(QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(f.window->edInput->text(), QStringLiteral("ABCDEFGHIJKLMN"));
 }
 
 void TestDialogueRules::exitWithoutBooking()

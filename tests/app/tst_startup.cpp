@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>

@@ -6,7 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -139,7 +139,6 @@ private slots:
         }
         QCOMPARE(w.lbAchtung->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(w.lbAchtung->isHidden());
-        QCOMPARE(w.edInput->maxLength(), 12);
     }
 
     void tabOrder()

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
-#include <QLineEdit>
+#include "app/InputEdit.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
