@@ -24,10 +24,10 @@ const QString kNotSignedOff = QString::fromUtf8("Sie haben sich am letzten Arbei
                                                 "Bitte lassen Sie die Zeiterfassung \r\n"
                                                 "des letzten Arbeitstages kontrollieren.");
 
-// A time of day in hundredths of an hour, rounded half to even like the booked times.
+// A time of day in hundredths of an hour, rounded like the booked times.
 int hundredths(TDateTime moment)
 {
-    return static_cast<int>(std::nearbyint(DateTime::hoursOfDay(moment) * 100.0));
+    return static_cast<int>(std::lround(DateTime::roundHundredths(DateTime::hoursOfDay(moment)) * 100.0));
 }
 
 // The booking moves the times of a night shift by twelve hours, so that a shift from 22:00 to
@@ -61,6 +61,11 @@ QString shortDate(const TDbField &date)
 bool closedBy(const TDbField &date, TDateTime day)
 {
     return !date.isNull() && DateTime::datePart(date.asDateTime()) <= day;
+}
+
+QString orderClosedMessage(const TDbField &closed)
+{
+    return QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed));
 }
 
 // The order query answers one lookup and must not keep its transaction open.
@@ -116,7 +121,7 @@ void TfrmMain::ShowMessage(const QString &text)
 
 QString TfrmMain::ActivityType() const
 {
-    return DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
+    return DM && DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
 }
 
 void TfrmMain::HandlePersonnelNumber(const QString &value)
@@ -247,21 +252,14 @@ void TfrmMain::HandleOrder(const QString &value)
         SearchKeyIntoInput();
         return;
     }
-    if (qu == 4)
-        DM->FindAuftrag(value);
-    else
-        DM->FindOffert(value);
     const QueryCloser closer(DM->tbAuftrag);
-
-    if (DM->tbAuftrag.eof()) {
-        ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
+    if (!FindOrderOrOffer(value))
         return;
-    }
     // The first order of a report must still be open after today.
     const TDateTime today = Clock::Date();
     const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
     if (closedBy(closed, today)) {
-        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed)));
+        ShowMessage(orderClosedMessage(closed));
         return;
     }
     const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
@@ -284,24 +282,29 @@ void TfrmMain::HandleFurtherOrder(const QString &value)
         ResetDialogue();
         return;
     }
-    if (qu == 8)
-        DM->FindAuftrag(value);
-    else
-        DM->FindOffert(value);
     const QueryCloser closer(DM->tbAuftrag);
-
-    if (DM->tbAuftrag.eof()) {
-        ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
+    if (!FindOrderOrOffer(value))
         return;
-    }
     // Further orders may have been closed today, after the work on them.
     const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
     if (closedBy(closed, Clock::Date() - 1)) {
-        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed)));
+        ShowMessage(orderClosedMessage(closed));
         return;
     }
     AddCurrentOrder();
     SetQuestion(7);
+}
+
+bool TfrmMain::FindOrderOrOffer(const QString &value)
+{
+    if (qu == 4 || qu == 8)
+        DM->FindAuftrag(value);
+    else
+        DM->FindOffert(value);
+    if (!DM->tbAuftrag.eof())
+        return true;
+    ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
+    return false;
 }
 
 void TfrmMain::AddCurrentOrder()

@@ -216,10 +216,14 @@ private:
     void HandleActivity(const QString &value);
     void HandleOrder(const QString &value);
     void HandleFurtherOrder(const QString &value);
+    // Looks the value up as an order (states 4 and 8) or an offer (15 and 16); false after the
+    // message when there is none.
+    bool FindOrderOrOffer(const QString &value);
     void HandleCompletion(const QString &value);
     void HandleSureToWorkOn(const QString &value);
     bool HandleManualEntry(const QString &value);
     void SearchKeyIntoInput();
+    // The kind of the activity chosen in state 3: the current row of the activity table.
     QString ActivityType() const;
     void AddCurrentOrder();
     void ShowMessage(const QString &text);

@@ -41,8 +41,7 @@ void TfrmMain::SetQuestion(int n)
     qu = n;
     lbMessage->setText(QString::fromUtf8(kPrompts[n - 1]));
 
-    // The activity chosen in state 3 is the current row of the activity table.
-    const QString art = DM && DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
+    const QString art = ActivityType();
     const bool onOrderOrOffer = art == u"P" || art == u"R" || art == u"O";
 
     btEnde->setVisible(n == 1);
