@@ -18,9 +18,8 @@ bool parseTime(const QString &param, TDateTime &time)
 
 } // namespace
 
-TCommandLineOptions parseCommandLine(const QStringList &arguments)
+bool parseCommandLine(const QStringList &arguments, TCommandLineOptions &o)
 {
-    TCommandLineOptions o;
     for (const QString &argument : arguments) {
         const QString p = argument.toLower();
         const bool timeSwitch = p.size() == 6;
@@ -47,12 +46,10 @@ TCommandLineOptions parseCommandLine(const QStringList &arguments)
             o.RegieNeedText = false;
         else
             ok = false;
-        if (!ok) {
-            o.usageError = true;
-            break;
-        }
+        if (!ok)
+            return false;
     }
-    return o;
+    return true;
 }
 
 QString usageMessage()

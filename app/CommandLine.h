@@ -18,14 +18,12 @@ struct TCommandLineOptions
     bool TE_eingabe = false;
     bool pau_eingabe = false;
     bool RegieNeedText = true;
-    // A parameter was not understood: it and every one after it were ignored.
-    bool usageError = false;
 };
 
 // Applies the switches in order, without regard to case. The first parameter that is not a
-// switch, or a time switch with bad digits, ends the parsing with a usage error; what was read
-// before it counts.
-TCommandLineOptions parseCommandLine(const QStringList &arguments);
+// switch, or a time switch with bad digits, ends the parsing and gives false (a usage error);
+// what was read before it counts.
+bool parseCommandLine(const QStringList &arguments, TCommandLineOptions &o);
 
 // The text of the box that answers a usage error.
 QString usageMessage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "common/Auftrag.h"
 #include "common/DateTime.h"
 
@@ -57,7 +58,7 @@ struct TMainWindowServices
 // buttons, keypad and the information panel. Its behaviour is split over one source file per
 // concern: layout, start-up, clock and timers, input, dialogue, manual entry, prompts,
 // recording and the information panel.
-class TfrmMain : public QWidget
+class TfrmMain : public QWidget, public TCommandLineOptions
 {
     Q_OBJECT
 
@@ -125,17 +126,8 @@ public:
     QTimer *tmInaktiv = nullptr;
 
     // --- options and start-up state -------------------------------------------------------
+    // The options of the command line are the window's own fields (TCommandLineOptions).
     QString VersionStr;
-    TDateTime Nachtgrenze = 24.0;
-    TDateTime ShutdownTime = 1.0;
-    TDateTime CloseTime = 1.0;
-    bool PauseDurcharbeiten = false;
-    bool AbwesendEingebbar = false;
-    bool Trevalmund = false;
-    bool AB_eingabe = false;
-    bool TE_eingabe = false;
-    bool pau_eingabe = false;
-    bool RegieNeedText = true;
     int rundEndeAb = 0;
     // Owned; released by the power-off, the close decision or the window's destruction.
     TDM *DM = nullptr;

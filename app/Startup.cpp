@@ -34,18 +34,7 @@ void TfrmMain::FormCreate(const QStringList &arguments)
     DrawMessageBackground();
     VersionStr = programVersion();
 
-    const TCommandLineOptions o = parseCommandLine(arguments);
-    Nachtgrenze = o.Nachtgrenze;
-    ShutdownTime = o.ShutdownTime;
-    CloseTime = o.CloseTime;
-    PauseDurcharbeiten = o.PauseDurcharbeiten;
-    AbwesendEingebbar = o.AbwesendEingebbar;
-    Trevalmund = o.Trevalmund;
-    AB_eingabe = o.AB_eingabe;
-    TE_eingabe = o.TE_eingabe;
-    pau_eingabe = o.pau_eingabe;
-    RegieNeedText = o.RegieNeedText;
-    if (o.usageError)
+    if (!parseCommandLine(arguments, *this))
         ShowMessageBox(TMessageIcon::None, usageMessage());
 
     for (QPushButton *b : {btKeybB, btKeybM, btKeybT, btKeybH})

@@ -59,7 +59,8 @@ private slots:
     void commandLine()
     {
         QFETCH(QStringList, arguments);
-        const TCommandLineOptions o = parseCommandLine(arguments);
+        TCommandLineOptions o;
+        const bool understood = parseCommandLine(arguments, o);
         QTEST(o.Nachtgrenze, "nachtgrenze");
         QTEST(o.ShutdownTime, "shutdown");
         QTEST(o.CloseTime, "close");
@@ -72,7 +73,7 @@ private slots:
                                   .arg(int(o.pau_eingabe))
                                   .arg(o.RegieNeedText ? "R" : "-");
         QTEST(flags, "flags");
-        QTEST(o.usageError, "usage");
+        QTEST(!understood, "usage");
     }
 
     // The window takes the options over, answers a bad parameter with the usage box and shows
