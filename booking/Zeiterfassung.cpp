@@ -203,17 +203,18 @@ double TZeiterfassung::Nextbreak(double von, QChar &Art) const
 void TZeiterfassung::Runden(double &Anfang, double &Ende, bool ArbBeginn, bool ArbEnde) const
 {
     if (ImmerRunden) {
-        // A grid of 0 minutes is no grid: that side stays as it is. The small allowance keeps a
-        // time that lies on the grid, such as 07:10 on a 10-minute grid, from being pushed a
-        // whole step by the binary error of its hours.
-        constexpr double onGrid = 1e-6;
+        // A grid of 0 minutes is no grid: that side stays as it is. The allowance of Hours::kSame
+        // keeps a time that lies on the grid, such as 07:10 on a 10-minute grid, from being pushed
+        // a whole step by the binary error of its hours. It is taken in hours, before scaling:
+        // far below the millisecond of the scan clock on any grid, so that a time a millisecond
+        // off the grid still moves, also on a grid of 30 or 60 minutes.
         if (ArbBeginn && rundAnfAuf > 0) {
             const double step = 60.0 / rundAnfAuf;
-            Anfang = std::ceil(Anfang * step - onGrid) / step;
+            Anfang = std::ceil((Anfang - Hours::kSame) * step) / step;
         }
         if (ArbEnde && rundEndeAb > 0) {
             const double step = 60.0 / rundEndeAb;
-            Ende = std::trunc(Ende * step + onGrid) / step;
+            Ende = std::trunc((Ende + Hours::kSame) * step) / step;
         }
         return;
     }

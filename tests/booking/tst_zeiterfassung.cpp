@@ -311,6 +311,11 @@ private slots:
             << 16 + 4 * m10;
         QTest::newRow("grid 15: times a hair off the grid stay")
             << "1" << "15" << "15" << 7.25 + 5e-11 << 16.25 - 5e-11 << true << true << 7.25 << 16.25;
+        // The scan clock counts milliseconds: one of them off a coarse grid is a whole step.
+        QTest::newRow("grid 30: a millisecond past the grid")
+            << "1" << "30" << "30" << 8 + 1 / 3600000.0 << 9 - 1 / 3600000.0 << true << true << 8.5 << 8.5;
+        QTest::newRow("grid 60: a millisecond past the grid")
+            << "1" << "60" << "60" << 8 + 1 / 3600000.0 << 9 - 1 / 3600000.0 << true << true << 9.0 << 8.0;
         QTest::newRow("grid 0 at the start: start unchanged")
             << "1" << "0" << "15" << 7.10 << 16.40 << true << true << 7.10 << 16.25;
         QTest::newRow("grid 0 at the end: end unchanged")
