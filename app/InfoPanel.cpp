@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLocale>
 
-#include <cmath>
 
 namespace {
 
@@ -175,8 +174,12 @@ void TfrmMain::UpdateBreakCache()
     if (PausenDauer == -1) {
         booking.CalcSumPausen(von, bis, p, pb, false);
     } else {
-        if (PausenDauer > (bis - von) * 60)
-            PausenDauer = static_cast<int>(std::trunc((bis - von) * 60));
+        // Compared in whole milliseconds: as a difference of hours, 07:00 to 07:20 is a hair
+        // under twenty minutes, which would cut an entered break of 20 to 19.
+        const qint64 interval = DateTime::toQTime(ScanZeit).msecsSinceStartOfDay()
+                                - DateTime::toQTime(tatStart).msecsSinceStartOfDay();
+        if (PausenDauer * qint64(60000) > interval)
+            PausenDauer = static_cast<int>(interval / 60000);
         p = PausenDauer / 60.0;
     }
     LastPC_Pause = p + pb;

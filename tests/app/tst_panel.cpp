@@ -234,6 +234,36 @@ private slots:
         QCOMPARE(w().PausenDauer, 45);
         QCOMPARE(w().LastPC_Pause, 0.75);
     }
+
+    // An entered break is cut to the whole minutes of the interval, and only when it is longer:
+    // a break exactly as long as the interval stays whole.
+    void enteredBreakCutToTheInterval_data()
+    {
+        QTest::addColumn<QTime>("scan");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("as long as the interval") << QTime(7, 20) << 20 << 20;
+        QTest::newRow("one minute longer") << QTime(7, 20) << 21 << 20;
+        QTest::newRow("seconds of a minute begun do not count") << QTime(7, 20, 59) << 30 << 20;
+        QTest::newRow("shorter") << QTime(7, 7) << 7 << 7;
+        QTest::newRow("shorter, other minute") << QTime(7, 34) << 33 << 33;
+    }
+
+    void enteredBreakCutToTheInterval()
+    {
+        QFETCH(QTime, scan);
+        QFETCH(int, entered);
+        QFETCH(int, kept);
+        w().DM->IBCConnection.open();
+        w().DM->OpenAllTables();
+        w().mit = "4711"; // at work since 07:00
+        w().qu = 7;
+        w().ScanZeit = DateTime::fromQDateTime(QDateTime(today(), scan));
+        w().PausenDauer = entered;
+        w().RefreshInfoPanel();
+        QCOMPARE(w().PausenDauer, kept);
+        QCOMPARE(w().LastPC_Pause, kept / 60.0);
+    }
 };
 
 QTEST_MAIN(TestPanel)
