@@ -52,6 +52,16 @@ bool intervalTooShort(TDateTime start, TDateTime report, bool night)
     return b - a < 1;
 }
 
+// Work that begins at or after the night boundary is night shift. Compared in whole
+// milliseconds: a start read from the database and the boundary taken from the command line
+// differ in their last bits at the same minute, which would decide a start exactly on the
+// boundary one way on one date and the other way on the next.
+bool startsNightShift(TDateTime workStart, TDateTime boundary)
+{
+    constexpr double kMsecsPerDay = 24.0 * 60 * 60 * 1000;
+    return std::llround(DateTime::timePart(workStart) * kMsecsPerDay) >= std::llround(boundary * kMsecsPerDay);
+}
+
 QString shortDate(const TDbField &date)
 {
     return QLocale::system().toString(DateTime::toQDate(date.asDateTime()), QLocale::ShortFormat);
@@ -152,7 +162,7 @@ void TfrmMain::HandlePersonnelNumber(const QString &value)
     const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
     const TDateTime today = Clock::Date();
 
-    nacht = DateTime::timePart(workStart) >= Nachtgrenze;
+    nacht = startsNightShift(workStart, Nachtgrenze);
     if (tatStart.isNull())
         NichtAbgemeldet = false;
     else

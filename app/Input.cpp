@@ -85,6 +85,3 @@ void TfrmMain::btEntfClick()
 {
     edInput->setText(edInput->text().chopped(edInput->text().isEmpty() ? 0 : 1));
 }
-
-// The decimal key of the numeric keypad types a comma, which no code contains: in the input
-// field it serves as backspace, so that the keypad alone can correct a typing error.

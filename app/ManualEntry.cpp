@@ -12,14 +12,19 @@
 
 namespace {
 
-// Only the first digits count, so that a time typed as 0730 answers the hour question with 7.
-std::optional<int> leadingNumber(const QString &value, int digits)
+// Only the first characters count, so that a time typed as 0730 answers the hour question
+// with 7. They must be a whole decimal number, a sign allowed: "7 " or " 7" is not one.
+std::optional<int> leadingNumber(const QString &value, int characters)
 {
-    bool ok = false;
-    const int number = value.left(digits).toInt(&ok, 10);
-    if (!ok)
+    const QString head = value.left(characters);
+    const qsizetype firstDigit = head.startsWith(u'+') || head.startsWith(u'-') ? 1 : 0;
+    if (head.size() == firstDigit)
         return std::nullopt;
-    return number;
+    for (qsizetype i = firstDigit; i < head.size(); ++i) {
+        if (head.at(i) < u'0' || head.at(i) > u'9')
+            return std::nullopt;
+    }
+    return head.toInt();
 }
 
 // A time given by hand always lies on the current day. Built like a time read from the

@@ -8,9 +8,13 @@
 #include "dialogs/FSearchTat.h"
 
 #include "app/InputEdit.h"
+#include "data/DM.h"
+
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -47,6 +51,7 @@ private slots:
     void numbersInState5();
     void notSignedOff_data();
     void notSignedOff();
+    void nightBoundary();
     void intervalTest_data();
     void intervalTest();
     void activityTypes_data();
@@ -56,6 +61,7 @@ private slots:
     void endTimeByHand_data();
     void endTimeByHand();
     void messageClosedByNextInput();
+    void idleTimer();
     void failedWrite();
     void searchPutsKeyIntoInput();
     void keypad();
@@ -115,6 +121,9 @@ void TestDialogueRules::numbersInState5_data()
     QTest::newRow("-1") << "-1" << 5 << QString::fromUtf8("Stunden ungültig (0 bis 23)");
     QTest::newRow("command code dropped") << "JA........S" << 5 << "";
     QTest::newRow("letters dropped") << "AB" << 5 << "";
+    QTest::newRow("sign") << "+7" << 6 << "";
+    QTest::newRow("blank after the digit dropped") << "7 " << 5 << "";
+    QTest::newRow("blank before the digit dropped") << " 7" << 5 << "";
 }
 
 void TestDialogueRules::numbersInState5()
@@ -133,11 +142,16 @@ void TestDialogueRules::numbersInState5()
     f.enter(QStringLiteral("A100"));
     QCOMPARE(f.state(), 5);
 
+    // A dropped input leaves even the panel alone; every other input ends with its refresh.
+    const QString marker = QStringLiteral("(not refreshed)");
+    f.window->lbMitarbeiter->setText(marker);
     f.enter(input);
     QCOMPARE(f.state(), state);
     QCOMPARE(f.message(), message);
     if (state == 6)
         QCOMPARE(f.window->manstd, 7);
+    const bool dropped = state == 5 && message.isEmpty();
+    QCOMPARE(f.window->lbMitarbeiter->text(), dropped ? marker : QStringLiteral("Mitarbeiter: Muster 4711"));
 }
 
 void TestDialogueRules::notSignedOff_data()
@@ -164,6 +178,32 @@ void TestDialogueRules::notSignedOff()
     QVERIFY(employee.at(0).isNull());
     QVERIFY(employee.at(1).isNull());
     QVERIFY(employee.at(2).isNull());
+}
+
+// Work begun exactly on the night boundary is night shift, whatever the minute and the date;
+// a minute earlier it is day shift, and its activity of yesterday was not signed off.
+void TestDialogueRules::nightBoundary()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"));
+    TDialogueFixture::setNow(TDialogueFixture::today(2, 0));
+    for (int minute = 0; minute < 60; ++minute) {
+        const QString boundary = QStringLiteral("21:%1").arg(minute, 2, 10, QLatin1Char('0'));
+        // The boundary as the switch "/n21MM" gives it.
+        f.window->Nachtgrenze = (21 + minute / 60.0) / 24.0;
+        const QDateTime onBoundary = at(21, minute, -1).toDateTime();
+        for (const QDateTime &start : {onBoundary, onBoundary.addSecs(-60)}) {
+            f.db.exec(QStringLiteral("update MITARBEI set MIARBSTART = ?, MITATSTART = ?"), {start, start});
+            f.enter(QStringLiteral("4711"));
+            const bool night = start == onBoundary;
+            QVERIFY2(f.window->nacht == night, qPrintable(boundary));
+            QCOMPARE(f.state(), night ? 3 : 2);
+            if (!night)
+                f.acknowledge();
+            f.enter(night ? QStringLiteral("STORNO....S") : QStringLiteral("NEIN......S"));
+            QCOMPARE(f.state(), 1);
+        }
+    }
 }
 
 void TestDialogueRules::intervalTest_data()
@@ -376,15 +416,53 @@ void TestDialogueRules::messageClosedByNextInput()
     QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
     QVERIFY(employeeStart(f).at(2).isNull());
 
-    // The first Ja only acknowledges the note.
+    // The first Ja only acknowledges the note; it is not handled, so the panel stays as it is.
+    const QString marker = QStringLiteral("(not refreshed)");
+    f.window->lbMitarbeiter->setText(marker);
     f.click(f.window->btJA);
     QVERIFY(!f.messageShown());
     QCOMPARE(f.state(), 2);
+    QCOMPARE(f.window->lbMitarbeiter->text(), marker);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
 
     f.click(f.window->btJA);
     QCOMPARE(f.state(), 1);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 1);
+}
+
+// The idle timer runs only between dialogues: it starts with the first question and again after
+// a refused personnel number; an input in state 1 and any click on an answer button stop it.
+void TestDialogueRules::idleTimer()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"));
+    TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
+    const QTimer *idle = f.window->tmInaktiv;
+    QVERIFY(idle->isActive());
+
+    // A minute without input drops the connection; the next personnel number connects again.
+    f.window->tmInaktivTimer();
+    QVERIFY(!f.window->DM->IBCConnection.isConnected());
+    f.enter(QStringLiteral("4712"));
+    QVERIFY(f.window->DM->IBCConnection.isConnected());
+    QCOMPARE(f.message(), QString::fromUtf8("Personalnummer ungültig !"));
+    QVERIFY(idle->isActive());
+
+    // Programmende only acknowledges the message, but as an answer button it stops the timer.
+    f.click(f.window->btEnde);
+    QVERIFY(!f.messageShown());
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!idle->isActive());
+
+    // The end of a dialogue starts it; the next personnel number stops it.
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 2);
+    f.click(f.window->btNEIN);
+    QCOMPARE(f.state(), 1);
+    QVERIFY(idle->isActive());
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 2);
+    QVERIFY(!idle->isActive());
 }
 
 void TestDialogueRules::failedWrite()
