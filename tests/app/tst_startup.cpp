@@ -132,20 +132,34 @@ private slots:
         QCOMPARE(w.rundEndeAb, 0);
     }
 
+    // Whether the database can't be reached or its folder table can't be read, the message
+    // names the configured database and the program ends before the first question.
+    void startupFails_data()
+    {
+        QTest::addColumn<bool>("databaseMissing");
+        QTest::newRow("database unreachable") << true;
+        QTest::newRow("folder table unreadable") << false;
+    }
+
     void startupFails()
     {
+        QFETCH(bool, databaseMissing);
         MainWindowFixture f;
-        const QString missing = f.db.folder() + QStringLiteral("/fehlt.fdb");
-        f.writeFirmenIni("[CONNECTION1]\r\nDataBase=" + missing.toUtf8() + "\r\nServer=embedded\r\nText=Testfirma\r\n");
+        QString database = f.db.path();
+        if (databaseMissing)
+            database = f.db.folder() + QStringLiteral("/fehlt.fdb");
+        else
+            f.db.exec("drop table PFADE");
+        f.writeFirmenIni("[CONNECTION1]\r\nDataBase=" + database.toUtf8() + "\r\nServer=embedded\r\nText=Testfirma\r\n");
         TfrmMain &w = f.start();
 
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes.at(0).first, TMessageIcon::Critical);
         const QString text = f.boxes.at(0).second;
-        QVERIFY2(text.startsWith(QStringLiteral("Kann keine Serververbindung herstellen. (") + missing + QStringLiteral(")\r")),
-                 qPrintable(text));
+        const QString head = QStringLiteral("Kann keine Serververbindung herstellen. (") + database + QStringLiteral(")\r");
+        QVERIFY2(text.startsWith(head), qPrintable(text));
         // The driver's own words follow; the account's password is never among them.
-        QVERIFY(text.size() > QStringLiteral("Kann keine Serververbindung herstellen. (").size() + missing.size() + 2);
+        QVERIFY(text.size() > head.size());
         QVERIFY(!text.contains(QStringLiteral("pinewheel")));
         // No first question, and the program ends.
         QVERIFY(w.lbMessage->text().isEmpty());
