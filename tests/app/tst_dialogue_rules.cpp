@@ -64,6 +64,7 @@ private slots:
     void idleTimer();
     void failedWrite();
     void searchPutsKeyIntoInput();
+    void buttonSets();
     void keypad();
     void typing_data();
     void typing();
@@ -497,6 +498,99 @@ void TestDialogueRules::searchPutsKeyIntoInput()
     QCOMPARE(f.window->edInput->text(), QStringLiteral("20"));
     f.click(f.window->btOK);
     QCOMPARE(f.state(), 4);
+}
+
+// The answer buttons of every question, with all optional buttons switched on, and the captions
+// of the search button and of the button for further orders or offers.
+void TestDialogueRules::buttonSets()
+{
+    TDialogueFixture f({QStringLiteral("/ab_eingabe"), QStringLiteral("/te_eingabe"), QStringLiteral("/pause"),
+                        QStringLiteral("/pau_eingabe")});
+    f.window->rundEndeAb = 15;
+    f.addEmployee(QStringLiteral("4700"));
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
+    f.addShiftPlan(QStringLiteral("4711"));
+    f.addActivity(QStringLiteral("21"), QStringLiteral("P"), true);
+    f.addActivity(QStringLiteral("30"), QStringLiteral("O"));
+    f.addOrder(QStringLiteral("O100"), QStringLiteral("A100"));
+    f.addOrder(QStringLiteral("O200"), QString());
+    // Ten minutes after the end of the shift, so that Ja asks whether the employee works on.
+    TDialogueFixture::setNow(TDialogueFixture::today(16, 10));
+
+    TfrmMain &w = *f.window;
+    // The thirteen answer buttons in a fixed order.
+    const QPushButton *const answers[] = {
+        w.btEnde, w.btJA, w.btNEIN, w.btArbBegEingabe, w.btTatEndEingabe, w.btSearch, w.btStorno,
+        w.btArbeitsende, w.btText, w.btWeitAuf, w.btKeinePause, w.btKeinePauseArbEnd, w.btPauseEing};
+    const auto shown = [&answers] {
+        QStringList captions;
+        for (const QPushButton *b : answers) {
+            if (b->isVisible())
+                captions << b->text();
+        }
+        return captions;
+    };
+    const QStringList storno = {QStringLiteral("&Storno")};
+    const QStringList start = {QStringLiteral("&Programmende")};
+    const QStringList activity = {QString::fromUtf8("nachträgliche Eingabe"), QString::fromUtf8("T&ätigkeitssuche"),
+                                  QStringLiteral("&Storno")};
+    const QStringList order = {QStringLiteral("A&uftragssuche"), QStringLiteral("&Storno")};
+    const QStringList offer = {QStringLiteral("O&ffertsuche")};
+    const auto completion = [](const QString &further, bool pause) {
+        QStringList captions = {QStringLiteral("&Ja"), QStringLiteral("&Storno"), QStringLiteral("&Arbeitsende"),
+                                QStringLiteral("&Texteingabe")};
+        if (!further.isEmpty())
+            captions << further;
+        captions << QStringLiteral("Pause &durchgearbeitet") << QStringLiteral("P. du&rchgearb. Arb-ende");
+        if (pause)
+            captions << QStringLiteral("&Pause eingeben");
+        return captions;
+    };
+    const QString weitAuf = QStringLiteral("&Weiterer Auftrag");
+
+    QCOMPARE(f.state(), 1);
+    QCOMPARE(shown(), start);
+    const struct
+    {
+        const char *input;
+        int state;
+        QStringList buttons;
+    } steps[] = {
+        {"4700", 2, {QStringLiteral("&Ja"), QStringLiteral("&Nein"), QStringLiteral("Arbeits&beg.eingabe")}},
+        {"ARBBEGEIN.S", 10, storno},
+        {"07", 11, storno},
+        {"STORNO....S", 10, storno},
+        {"STORNO....S", 1, start},
+        {"4711", 3, activity},
+        {"TATENDEIN.S", 13, storno},
+        {"10", 14, storno},
+        {"STORNO....S", 13, storno},
+        {"STORNO....S", 1, start},
+        {"4711", 3, activity},
+        {"21", 4, order},
+        {"A100", 5, storno},
+        {"00", 6, storno},
+        {"00", 7, completion(weitAuf, true)},
+        {"WEIT.AUFT.S", 8, order},
+        // With two orders the break button is hidden; its code still acts.
+        {"A100", 7, completion(weitAuf, false)},
+        {"PAUSEEING.S", 12, storno},
+        // A break entered: no further orders.
+        {"30", 7, completion(QString(), false)},
+        {"JA........S", 9, {QStringLiteral("&Ja"), QStringLiteral("&Nein")}},
+        {"STORNO....S", 1, start},
+        {"4711", 3, activity},
+        {"30", 15, offer},
+        {"O200", 7, completion(QStringLiteral("&Weiteres Offert"), true)},
+        {"*", 16, offer},
+        {"STORNO....S", 1, start},
+    };
+    for (const auto &step : steps) {
+        f.enter(QString::fromLatin1(step.input));
+        QCOMPARE(f.message(), QString());
+        QCOMPARE(f.state(), step.state);
+        QCOMPARE(shown(), step.buttons);
+    }
 }
 
 void TestDialogueRules::keypad()
