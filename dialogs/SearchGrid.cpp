@@ -3,6 +3,7 @@
 #include "dialogs/SearchList.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 TSearchGrid::TSearchGrid(QWidget *parent) : QTableView(parent)
 {
@@ -18,6 +19,9 @@ TSearchGrid::TSearchGrid(QWidget *parent) : QTableView(parent)
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
+    // Queued: the rows go in front once the scrolling that reached the top is done.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TSearchGrid::fetchBeforeAtTop,
+            Qt::QueuedConnection);
 }
 
 void TSearchGrid::setList(TSearchList *list)
@@ -30,6 +34,33 @@ void TSearchGrid::setList(TSearchList *list)
         selectFirstRow();
     });
     applyColumnWidths();
+}
+
+void TSearchGrid::fetchBeforeAtTop()
+{
+    if (!m_list || !m_list->canFetchBefore() || verticalScrollBar()->value() > verticalScrollBar()->minimum())
+        return;
+    // The row at the top stays where it is; the new rows lie above it.
+    const QPersistentModelIndex top = indexAt(QPoint(0, 0));
+    if (m_list->fetchBefore() > 0 && top.isValid()) {
+        // The scroll range must know the new rows before the view can keep its place.
+        updateGeometries();
+        scrollTo(top, QAbstractItemView::PositionAtTop);
+    }
+}
+
+QModelIndex TSearchGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (m_list && modifiers.testFlag(Qt::ControlModifier)) {
+        if (cursorAction == MoveHome) {
+            while (m_list->canFetchBefore())
+                m_list->fetchBefore();
+        } else if (cursorAction == MoveEnd) {
+            while (m_list->canFetchMore())
+                m_list->fetchMore();
+        }
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void TSearchGrid::setFixedColumnWidths(bool fixed)

@@ -9,6 +9,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 // Rows fetched per batch: a few screens of the grid.
 constexpr int BatchSize = 200;
@@ -24,6 +26,12 @@ QStringList splitFields(const QString &fields)
 QString errorText(const QSqlQuery &query)
 {
     return query.lastError().text();
+}
+
+// The filter and a further condition, each kept whole in its own parentheses.
+QString withBound(const QString &filter, const QString &bound)
+{
+    return filter.trimmed().isEmpty() ? bound : u'(' + filter + QStringLiteral(") and (") + bound + u')';
 }
 } // namespace
 
@@ -61,16 +69,21 @@ void TSearchList::setColumns(const QList<TSearchColumn> &columns)
     endResetModel();
 }
 
-QString TSearchList::selectSql(const QString &filter) const
+QString TSearchList::selectSql(const QString &filter, bool backwards) const
 {
     if (!isTable()) {
         const QString sql = m_sql.join(u'\n');
-        return filter.trimmed().isEmpty() ? sql : SqlText::withCondition(sql, filter);
+        const QString filtered = filter.trimmed().isEmpty() ? sql : SqlText::withCondition(sql, filter);
+        return backwards ? SqlText::withReversedOrder(filtered) : filtered;
     }
     QString sql = QStringLiteral("select * from ") + m_tableName;
     if (!filter.trimmed().isEmpty())
         sql += QStringLiteral(" where (") + filter + u')';
-    const QStringList order = splitFields(m_orderFields.isEmpty() ? m_keyFields : m_orderFields);
+    QStringList order = splitFields(m_orderFields.isEmpty() ? m_keyFields : m_orderFields);
+    if (backwards) {
+        for (QString &field : order)
+            field += QStringLiteral(" desc");
+    }
     if (!order.isEmpty())
         sql += QStringLiteral(" order by ") + order.join(u',');
     return sql;
@@ -107,6 +120,7 @@ void TSearchList::close()
         return;
     beginResetModel();
     m_query.reset();
+    m_before.reset();
     m_rows.clear();
     m_record = QSqlRecord();
     m_open = false;
@@ -117,37 +131,49 @@ QList<QVariantList> TSearchList::fetchRows(QSqlQuery &query, int count, bool &at
 {
     QList<QVariantList> rows;
     atEnd = false;
+    // The record is built anew by every call; the number of columns is asked once.
+    const int columns = query.record().count();
     while (rows.size() < count) {
         if (!query.next()) {
             atEnd = true;
             break;
         }
         QVariantList row;
-        row.reserve(query.record().count());
-        for (int i = 0; i < query.record().count(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row << query.value(i);
         rows << row;
     }
     return rows;
 }
 
-void TSearchList::read(const QString &filter)
+std::unique_ptr<QSqlQuery> TSearchList::execute(const QString &sql, QList<QVariantList> &firstRows, bool &atEnd) const
 {
     m_connection.requireConnected();
+    // The statement goes to the server as it stands: it carries no parameters, and a prepared
+    // statement would have Qt look for placeholders inside the typed search texts.
     auto query = std::make_unique<QSqlQuery>(m_connection.handle());
     query->setForwardOnly(true);
-    if (!query->exec(selectSql(filter)))
+    if (!query->exec(sql))
         throw EZmkError(errorText(*query));
-    bool atEnd = false;
-    QList<QVariantList> rows = fetchRows(*query, BatchSize, atEnd);
+    firstRows = fetchRows(*query, BatchSize, atEnd);
     if (atEnd && query->lastError().isValid())
         throw EZmkError(errorText(*query));
+    return query;
+}
+
+void TSearchList::read(const QString &filter)
+{
+    QList<QVariantList> rows;
+    bool atEnd = false;
+    auto query = execute(selectSql(filter), rows, atEnd);
     beginResetModel();
     m_record = query->record();
     m_rows = std::move(rows);
     if (atEnd)
         query.reset();
     m_query = std::move(query);
+    m_before.reset();
     endResetModel();
 }
 
@@ -170,6 +196,31 @@ void TSearchList::fetchMore(const QModelIndex &parent)
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
     m_rows.append(rows);
     endInsertRows();
+}
+
+bool TSearchList::canFetchBefore() const
+{
+    return m_before != nullptr;
+}
+
+int TSearchList::fetchBefore()
+{
+    if (!m_before)
+        return 0;
+    bool atEnd = false;
+    QList<QVariantList> rows = fetchRows(*m_before, BatchSize, atEnd);
+    if (atEnd)
+        m_before.reset();
+    if (rows.isEmpty())
+        return 0;
+    // They come last first.
+    std::reverse(rows.begin(), rows.end());
+    const int count = int(rows.size());
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    rows.append(m_rows);
+    m_rows = std::move(rows);
+    endInsertRows();
+    return count;
 }
 
 int TSearchList::bytesPerCharacter()
@@ -243,23 +294,40 @@ int TSearchList::findInOrder(const QString &value, bool exact)
 {
     if (!m_open)
         return -1;
-    // The list is ordered by this field with nulls first, so the rows before the match are
-    // those whose value is null or less; counting them on the server saves reading them twice.
+    // The list is ordered by this field with nulls first. The rows from the value on come
+    // straight from the field's index; the rows before it are read back to front, only as far
+    // as the grid shows them, so a start far down the list reads no more than one from the top.
     const QString field = orderField();
-    TDbQuery count(m_connection,
-                   {QStringLiteral("select count(*) from (") + selectSql(m_filter) + u')',
-                    QStringLiteral("where %1 is null or %1 < cast(:SUCHWERT as varchar(255))").arg(field)});
-    count.setParam(QStringLiteral("SUCHWERT"), value);
-    count.open();
-    const int position = count.field(0).asInteger();
-    count.close();
-    while (m_rows.size() <= position && canFetchMore())
-        fetchMore();
-    if (exact)
-        return position < m_rows.size() && this->value(position, field) == value ? position : -1;
-    if (position < m_rows.size())
-        return position;
-    return int(m_rows.size()) - 1;
+    const QString literal = SqlText::quoted(value);
+    QList<QVariantList> from;
+    bool fromAtEnd = false;
+    auto fromQuery = execute(selectSql(withBound(m_filter, QStringLiteral("%1 >= %2").arg(field, literal))), from,
+                             fromAtEnd);
+    const int fieldIndex = fromQuery->record().indexOf(field);
+    if (exact && (from.isEmpty() || from.first().at(fieldIndex).toString() != value))
+        return -1;
+    QList<QVariantList> before;
+    bool beforeAtEnd = false;
+    auto beforeQuery = execute(
+        selectSql(withBound(m_filter, QStringLiteral("%1 is null or %1 < %2").arg(field, literal)), true), before,
+        beforeAtEnd);
+    if (from.isEmpty() && before.isEmpty())
+        return -1;
+    std::reverse(before.begin(), before.end());
+    // Behind every row, the nearest is the last one.
+    const int position = int(from.isEmpty() ? before.size() - 1 : before.size());
+    beginResetModel();
+    m_record = fromQuery->record();
+    m_rows = std::move(before);
+    m_rows.append(from);
+    if (fromAtEnd)
+        fromQuery.reset();
+    m_query = std::move(fromQuery);
+    if (beforeAtEnd)
+        beforeQuery.reset();
+    m_before = std::move(beforeQuery);
+    endResetModel();
+    return position;
 }
 
 int TSearchList::rowCount(const QModelIndex &parent) const

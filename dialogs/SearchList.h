@@ -23,8 +23,8 @@ struct TSearchColumn
 // The list of a search dialog: the rows of a table (in the order of its order fields) or of a
 // query, narrowed by a filter condition that runs on the server. Rows are fetched in batches
 // as the grid scrolls to them, so a table of a hundred thousand orders opens as fast as a
-// small one. The statement stays open only while there are rows left to fetch and until the
-// list is closed, which ends its transaction.
+// small one, also at a row far down. A statement stays open only while there are rows left to
+// fetch and until the list is closed, which ends its transaction.
 class TSearchList : public QAbstractTableModel
 {
     Q_OBJECT
@@ -66,10 +66,15 @@ public:
     // The value of a field in a fetched row, as text.
     QString value(int row, const QString &fieldName) const;
 
-    // The row of the first ordered row whose order field equals (exact) or is not less than
-    // (nearest) the value; -1 when there is none. For nearest, a value behind every row gives
-    // the last row. Fetches the rows up to the one found.
+    // Goes to the first row whose order field equals (exact) or is not less than (nearest) the
+    // value and returns its row; -1 when there is none, the list then stays as it was. For
+    // nearest, a value behind every row gives the last row. The list then holds the rows from
+    // that row on and a batch of those before it; the others before it come with fetchBefore.
     int findInOrder(const QString &value, bool exact);
+    // Rows before the first row held, which a start in the middle of the list left unread.
+    bool canFetchBefore() const;
+    // Puts the next batch of them in front and returns how many came.
+    int fetchBefore();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -79,7 +84,10 @@ public:
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
 
 private:
-    QString selectSql(const QString &filter) const;
+    // The list's statement with the filter; backwards lists the same rows last first.
+    QString selectSql(const QString &filter, bool backwards = false) const;
+    // Runs the statement and reads its first batch of rows.
+    std::unique_ptr<QSqlQuery> execute(const QString &sql, QList<QVariantList> &firstRows, bool &atEnd) const;
     QString orderField() const;
     void read(const QString &filter);
     void readFieldDefinitions();
@@ -94,7 +102,8 @@ private:
     QList<TSearchColumn> m_columns;
     QString m_filter;
     bool m_open = false;
-    std::unique_ptr<QSqlQuery> m_query; // only while rows are left to fetch
+    std::unique_ptr<QSqlQuery> m_query;  // only while rows are left to fetch
+    std::unique_ptr<QSqlQuery> m_before; // rows before the first held, last first; only while some are left
     QSqlRecord m_record;                // the columns of the rows read
     QList<QVariantList> m_rows;
     QSqlRecord m_fieldDefinitions;

@@ -90,4 +90,33 @@ QString withCondition(const QString &sql, const QString &condition)
     return result;
 }
 
+QString withReversedOrder(const QString &sql)
+{
+    const QRegularExpressionMatch orderBy = orderByPattern().match(topLevelOnly(sql));
+    if (!orderBy.hasMatch())
+        return sql;
+    static const QRegularExpression direction(QStringLiteral("\\s+(ASC|ASCENDING|DESC|DESCENDING)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulls(QStringLiteral("\\s+NULLS\\s+(FIRST|LAST)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (QString item : orderByList(sql).split(u',')) {
+        item = item.trimmed();
+        QString nullsPlace;
+        const QRegularExpressionMatch n = nulls.match(item);
+        if (n.hasMatch()) {
+            nullsPlace = n.captured(1).compare(u"FIRST", Qt::CaseInsensitive) == 0 ? QStringLiteral(" NULLS LAST")
+                                                                                      : QStringLiteral(" NULLS FIRST");
+            item.truncate(n.capturedStart());
+        }
+        const QRegularExpressionMatch d = direction.match(item);
+        const bool descending = d.hasMatch() && d.captured(1).startsWith(u'D', Qt::CaseInsensitive);
+        if (d.hasMatch())
+            item.truncate(d.capturedStart());
+        // Ascending puts nulls first and descending last, so the plain swap also turns them.
+        items << item + (descending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")) + nullsPlace;
+    }
+    return sql.left(orderBy.capturedEnd()) + u' ' + items.join(QStringLiteral(", "));
+}
+
 } // namespace SqlText

@@ -19,4 +19,8 @@ QString orderByList(const QString &sql);
 // one each in parentheses, joined by AND), or with a WHERE before its ORDER BY when it has none.
 QString withCondition(const QString &sql, const QString &condition);
 
+// The statement with every item of its own ORDER BY turned the other way (ASC and DESC swapped,
+// NULLS FIRST and NULLS LAST swapped), so that it lists its rows back to front.
+QString withReversedOrder(const QString &sql);
+
 } // namespace SqlText

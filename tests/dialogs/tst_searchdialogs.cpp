@@ -13,6 +13,7 @@
 #include "dialogs/SearchList.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -291,31 +292,57 @@ private slots:
         QCOMPARE(listedAfter, listedBefore);
     }
 
-    // Many orders: the grid gets its rows in batches, also when a key far down is selected.
+    // Many orders, started at a key far down: the list reads neither the rows before the key
+    // nor those behind it at once. Scrolling up brings the rows before it, Ctrl+End and
+    // Ctrl+Home reach the last and the first row, and the whole list is the database's, in
+    // order, each row once.
     void largeOrderList()
     {
         TestDatabase db;
         Fixture::customer(db, "K1", "Kunde");
-        db.exec("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASFERTDAT, ASMONTZULG) "
-                "select 'O' || lpad(n, 5, '0'), 'A' || lpad(n, 5, '0'), 'K1', '2026-06-30', '...' from "
+        db.exec("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASFERTDAT, ASABGESCHL, ASMONTZULG) "
+                "select 'O' || lpad(n, 5, '0'), 'A' || lpad(n, 5, '0'), 'K1', '2026-06-30', "
+                "iif(mod(n, 7) = 0, '2026-01-31', null), '...' from "
                 "(select row_number() over () - 1 as n from RDB$TYPES a cross join RDB$TYPES b rows 3000)");
-        QCOMPARE(db.scalar("select count(*) from AUFTRAG").toInt(), 3000);
+        QStringList expected;
+        for (const QVariantList &row :
+             db.rows("select ANUMM from AUFTRAG where ASABGESCHL is null and ANUMM is not null order by ANUMM"))
+            expected << row.first().toString();
+        QCOMPARE(expected.size(), 2571);
         TFrmSearchAuftrag search(db.connection());
+        TSearchGrid *grid = search.Grid();
         int rowsAtShow = 0;
-        bool moreToFetch = false;
-        QString selected;
+        bool keyVisible = false;
+        QString selected, selectedAfterScrolling, firstAfterScrolling, last, first;
+        QStringList listed;
         whenShown(&search, [&](QWidget *) {
             rowsAtShow = search.DataSet().rowCount();
-            moreToFetch = search.DataSet().canFetchMore();
             selected = selectedKey(search);
-            search.btOk->click();
+            keyVisible = grid->viewport()->rect().intersects(grid->visualRect(grid->currentIndex()));
+            for (int i = 0; i < 100 && (grid->verticalScrollBar()->value() > 0 || search.DataSet().canFetchBefore());
+                 ++i) {
+                grid->verticalScrollBar()->setValue(0);
+                QCoreApplication::processEvents();
+            }
+            selectedAfterScrolling = selectedKey(search);
+            firstAfterScrolling = search.DataSet().canFetchBefore() ? QString() : shownKeys(search).value(0);
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            last = selectedKey(search);
+            QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+            first = selectedKey(search);
+            listed = shownKeys(search);
+            search.btAbbrechen->click();
         });
-        QString key = "A02345";
-        QVERIFY(search.GetKey(key));
-        QCOMPARE(selected, QString("A02345"));
-        QCOMPARE(key, QString("A02345"));
-        QVERIFY2(rowsAtShow < 3000, qPrintable(QString::number(rowsAtShow)));
-        QVERIFY(moreToFetch);
+        QString key = "A02346";
+        QVERIFY(!search.GetKey(key));
+        QCOMPARE(selected, QString("A02346"));
+        QVERIFY(keyVisible);
+        QVERIFY2(rowsAtShow < 1000, qPrintable(QString::number(rowsAtShow)));
+        QCOMPARE(selectedAfterScrolling, QString("A02346"));
+        QCOMPARE(firstAfterScrolling, expected.first());
+        QCOMPARE(last, expected.last());
+        QCOMPARE(first, expected.first());
+        QCOMPARE(listed, expected);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "dialogs/CQunSearchEdit.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
+#include "dialogs/SqlText.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -330,6 +331,26 @@ private slots:
         edit.AppendFilterSQL(filter);
         QCOMPARE(filter, QString("KDNUMM STARTING WITH 'ABC'"));
         QCOMPARE(edit.maxLength(), 16);
+    }
+
+    // A list started in its middle reads the rows before the start back to front.
+    void reversedOrder_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("reversed");
+        QTest::newRow("plain") << "select A from T\nORDER BY ANUMM" << "select A from T\nORDER BY ANUMM DESC";
+        QTest::newRow("directions and nulls") << "select A from T order by x desc, y asc nulls last, z"
+                                              << "select A from T order by x ASC, y DESC NULLS FIRST, z DESC";
+        QTest::newRow("order inside a sub-select stays")
+            << "select (select first 1 B from U order by B) from T where A = 'order by' order by A"
+            << "select (select first 1 B from U order by B) from T where A = 'order by' order by A DESC";
+        QTest::newRow("no order") << "select A from T" << "select A from T";
+    }
+    void reversedOrder()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, reversed);
+        QCOMPARE(SqlText::withReversedOrder(sql), reversed);
     }
 
     void searchFieldErrors_data()
