@@ -9,6 +9,8 @@
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 class TDialogueRecordingView final : public TRecordingView
@@ -48,17 +50,16 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
         *m_services.nachricht, *m_services.danke,
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
     TRecorder recorder(*DM, fields, view);
+    // A booking cuts an entered break that is longer than its part; the cut value stands, also
+    // when a later part fails with an error.
+    const auto keepBreak = qScopeGuard([&] { PausenDauer = fields.PausenDauer; });
     operation(recorder, fields);
 }
 
 bool TfrmMain::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
 {
     bool booked = false;
-    Record([&](TRecorder &recorder, TRecordingFields &fields) {
-        booked = recorder.BookWorkPeriod(ArbEnde, bKeinePause);
-        // A break longer than the period was cut to it; the panel shows what was booked.
-        PausenDauer = fields.PausenDauer;
-    });
+    Record([&](TRecorder &recorder, TRecordingFields &) { booked = recorder.BookWorkPeriod(ArbEnde, bKeinePause); });
     return booked;
 }
 

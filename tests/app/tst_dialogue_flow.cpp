@@ -53,6 +53,7 @@ private slots:
     void endOfShiftQuestion_data();
     void endOfShiftQuestion();
     void breakEnteredByHand();
+    void breakCutAlsoWhenBookingFails();
     void regieNeedsText();
     void nightShiftReport();
 };
@@ -378,6 +379,33 @@ void TestDialogueFlow::breakEnteredByHand()
     QCOMPARE(rows.at(0).at(1).toDouble(), 14.0);
     // The entered minutes replace the shift's break.
     QCOMPARE(rows.at(0).at(2).toDouble(), 0.75);
+}
+
+void TestDialogueFlow::breakCutAlsoWhenBookingFails()
+{
+    TDialogueFixture f({QStringLiteral("/pau_eingabe")});
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(13, 0));
+    f.addShiftPlan(QStringLiteral("4711"));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    f.addOrder(QStringLiteral("O100"), QStringLiteral("A100"));
+    // The rows are written, then the update of the actual hours is refused.
+    f.db.exec(QStringLiteral("alter table AUFSSTD add constraint CK_TEST_NO_HOURS check (ASISTSTD < 0)"));
+    TDialogueFixture::setNow(TDialogueFixture::today(14, 0));
+
+    f.enter(QStringLiteral("4711"));
+    f.enter(QStringLiteral("20"));
+    f.enter(QStringLiteral("A100"));
+    f.click(f.window->btPauseEing);
+    f.enter(QStringLiteral("90"));
+    QCOMPARE(f.window->PausenDauer, 90);
+    f.click(f.window->btJA);
+
+    QCOMPARE(bookings(f).size(), 1);
+    QVERIFY(!f.base.boxes.isEmpty());
+    QVERIFY2(f.base.boxes.last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.base.boxes.last().second));
+    // The break was cut to the hour of the period, as the booking wrote it.
+    QCOMPARE(f.window->PausenDauer, 60);
+    QCOMPARE(f.state(), 7);
 }
 
 void TestDialogueFlow::regieNeedsText()
