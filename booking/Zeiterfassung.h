@@ -43,8 +43,6 @@ public:
     const QString &GetLastExceptionMessage() const { return FLastExMessage; }
     const TShiftDefinition &Schichtdefinition() const { return FDef; }
 
-    int RundAnfAuf() const { return rundAnfAuf; }
-    int RundEndeAb() const { return rundEndeAb; }
     bool IsImmerRunden() const { return ImmerRunden; }
 
     // Selects the employee's bookings of the date.

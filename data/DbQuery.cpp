@@ -54,11 +54,6 @@ void TDbQuery::setParamTime(const QString &name, TDateTime value)
     setParam(name, DateTime::toQTime(DateTime::timePart(value)));
 }
 
-QVariant TDbQuery::param(const QString &name) const
-{
-    return m_params.value(name.toUpper());
-}
-
 QVariant TDbQuery::boundValue(const QString &name) const
 {
     const auto it = m_params.constFind(name);

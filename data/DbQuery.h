@@ -39,7 +39,6 @@ public:
     void setParamDateTime(const QString &name, TDateTime value);
     void setParamDate(const QString &name, TDateTime value);
     void setParamTime(const QString &name, TDateTime value);
-    QVariant param(const QString &name) const;
 
     // Runs a select and stands on its first row (eof() when there is none).
     void open();

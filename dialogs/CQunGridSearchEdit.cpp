@@ -10,30 +10,38 @@
 namespace {
 const QString Searchable = QStringLiteral("_SEARCHABLE");
 
+// A value of an order's customer or delivery address: the customer's own column, or the
+// contact person's when the order names one through its _AID reference.
+QString addressValue(const QString &kdColumn, const QString &kaColumn, const QString &kdRef, const QString &aidRef)
+{
+    return QStringLiteral("IIF(AUFTRAG.%1 is NULL,(Select %2 from KUNDEN WHERE KDNUMM=AUFTRAG.%3),"
+                          "(Select %4 from KDANSPRECH WHERE KAID=AUFTRAG.%1))")
+        .arg(aidRef, kdColumn, kdRef, kaColumn);
+}
+
 // The condition of one searched column; body is the search text as the body of a literal.
-// The names ending in _SEARCHABLE stand for values of an order's customer or delivery address,
-// which come from the customer or from its contact person when the order names one.
+// The names ending in _SEARCHABLE stand for values of an order's customer or delivery address.
 QString columnCondition(const QString &fieldName, const QString &body)
 {
     const QString like = QStringLiteral(" LIKE '%") + body + QStringLiteral("%' ");
+    const QString customer = QStringLiteral("AKDNUMM");
+    const QString customerContact = QStringLiteral("AKDNUMM_AID");
+    const QString delivery = QStringLiteral("ALIANSCHRI");
+    const QString deliveryContact = QStringLiteral("ALIANSCHRI_AID");
+    const QString ort = QStringLiteral("KDORT");
+    const QString plz = QStringLiteral("KDPLZ");
+    const QString kaOrt = QStringLiteral("KAORT");
+    const QString kaPlz = QStringLiteral("KAPLZ");
     if (fieldName == u"KDNAME_SEARCHABLE")
         return QStringLiteral("(Select UPPER(KDNAME1) from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM)") + like;
     if (fieldName == u"KDORT_SEARCHABLE")
-        return QStringLiteral("IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
-                              "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))")
-               + like;
+        return addressValue(ort, kaOrt, customer, customerContact) + like;
     if (fieldName == u"KDPLZ_SEARCHABLE")
-        return QStringLiteral("IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
-                              "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))")
-               + like;
+        return addressValue(plz, kaPlz, customer, customerContact) + like;
     if (fieldName == u"LIAN_ORT_SEARCHABLE")
-        return QStringLiteral("IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
-                              "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))")
-               + like;
+        return addressValue(ort, kaOrt, delivery, deliveryContact) + like;
     if (fieldName == u"LIAN_PLZ_SEARCHABLE")
-        return QStringLiteral("IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
-                              "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))")
-               + like;
+        return addressValue(plz, kaPlz, delivery, deliveryContact) + like;
     if (fieldName == u"MLBESTNR_SEARCHABLE")
         return QStringLiteral("UPPER(MLBESTNR)") + like;
     return QStringLiteral("UPPER(") + fieldName + u')' + like;
