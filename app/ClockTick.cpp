@@ -14,8 +14,6 @@
 #include <QLocale>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
 
 // The locale's long time format without the time zone that Qt appends to it: the terminal
@@ -32,13 +30,6 @@ QString longTimeFormat(const QLocale &locale)
             result += c;
     }
     return result.trimmed();
-}
-
-// Times of day in whole milliseconds, the clock's resolution: as fractions of a day, 17:44
-// would lie a hair less than sixteen minutes before 18:00.
-qint64 msOfDay(TDateTime fraction)
-{
-    return std::llround(fraction * 86400000.0);
 }
 
 // Whole minutes left until a time of day, cut toward zero.
@@ -60,9 +51,11 @@ void sendBackModalDialog()
 void TfrmMain::Timer1Timer()
 {
     const TDateTime moment = Clock::Now();
-    const qint64 now = msOfDay(DateTime::timePart(moment));
-    const qint64 shutdown = msOfDay(ShutdownTime);
-    const qint64 closing = msOfDay(CloseTime);
+    // In whole milliseconds: as fractions of a day, 17:44 would lie a hair less than sixteen
+    // minutes before 18:00.
+    const qint64 now = DateTime::msecsOfDay(DateTime::timePart(moment));
+    const qint64 shutdown = DateTime::msecsOfDay(ShutdownTime);
+    const qint64 closing = DateTime::msecsOfDay(CloseTime);
     const QLocale locale = QLocale::system();
     pnlUhrzeit->setText(locale.toString(DateTime::toQTime(moment), longTimeFormat(locale)));
     pnlDatum->setText(locale.toString(DateTime::toQDate(moment), QLocale::ShortFormat));

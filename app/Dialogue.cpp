@@ -52,14 +52,11 @@ bool intervalTooShort(TDateTime start, TDateTime report, bool night)
     return b - a < 1;
 }
 
-// Work that begins at or after the night boundary is night shift. Compared in whole
-// milliseconds: a start read from the database and the boundary taken from the command line
-// differ in their last bits at the same minute, which would decide a start exactly on the
-// boundary one way on one date and the other way on the next.
+// Work that begins at or after the night boundary is night shift; a start exactly on the
+// boundary must count as night on every date.
 bool startsNightShift(TDateTime workStart, TDateTime boundary)
 {
-    constexpr double kMsecsPerDay = 24.0 * 60 * 60 * 1000;
-    return std::llround(DateTime::timePart(workStart) * kMsecsPerDay) >= std::llround(boundary * kMsecsPerDay);
+    return DateTime::msecsOfDay(DateTime::timePart(workStart)) >= DateTime::msecsOfDay(boundary);
 }
 
 QString shortDate(const TDbField &date)

@@ -60,6 +60,11 @@ int dayOfWeek(TDateTime value)
     return toQDate(value).dayOfWeek();
 }
 
+qint64 msecsOfDay(double fractionOfDay)
+{
+    return std::llround(fractionOfDay * kMsecsPerDay);
+}
+
 double hoursOfDay(TDateTime value)
 {
     // From whole milliseconds, so that 07:30 gives exactly 7.5 and not 7.4999999.

@@ -26,6 +26,11 @@ double timePart(TDateTime value);
 // 1 = Monday .. 7 = Sunday.
 int dayOfWeek(TDateTime value);
 
+// A fraction of a day (a time of day, or 1.0 and more for "not set") in whole milliseconds,
+// the clock's resolution. Times of day are compared this way: as doubles, the same minute read
+// from the database and from a command-line switch differ in their last bits.
+qint64 msecsOfDay(double fractionOfDay);
+
 // Hours since midnight of the time-of-day part, from its whole milliseconds.
 double hoursOfDay(TDateTime value);
 
