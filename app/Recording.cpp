@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "booking/Recording.h"
+#include "common/Log.h"
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "dialogs/fDanke.h"
@@ -22,9 +23,9 @@ public:
     {
     }
 
-    void ShowMessage(const QString &text) override { m_nachricht.SetNachricht(text); }
+    void ShowMessage(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_nachricht.SetNachricht(text); }
     void ShowThankYou() override { m_danke.exec(); }
-    void ShowMessageBox(const QString &text) override { m_messageBox(text); }
+    void ShowMessageBox(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_messageBox(text); }
     void ResetDialogue() override { m_reset(); }
 
 private:

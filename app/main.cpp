@@ -3,7 +3,9 @@
 #include "app/MainWindow.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
+#include "common/Log.h"
 #include "platform/LogindPowerOff.h"
+#include "platform/Version.h"
 
 #include <QApplication>
 
@@ -11,6 +13,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZMK Zeiterfassung"));
+    zmkLog(QStringLiteral("Start, Version ") + programVersion());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zmkLog(QStringLiteral("Ende")); });
 
     TLogindPowerOff powerOff;
     TfrmNachricht nachricht;

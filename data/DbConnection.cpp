@@ -1,5 +1,6 @@
 #include "data/DbConnection.h"
 
+#include "common/Log.h"
 #include "common/ZmkError.h"
 
 #include <QSqlError>
@@ -48,9 +49,11 @@ void TDbConnection::open()
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=ISO8859_1"));
     if (!db.open()) {
         const QString text = db.lastError().text();
+        zmkLog(QStringLiteral("Verbindung fehlgeschlagen: ") + text);
         db.setPassword(QString());
         throw EZmkError(text);
     }
+    zmkLog(QStringLiteral("Verbindung hergestellt: ") + (m_server.isEmpty() ? QStringLiteral("eingebettet") : m_server) + QStringLiteral(", ") + m_database);
     emit afterConnect();
 }
 
@@ -59,6 +62,7 @@ void TDbConnection::close()
     if (!isConnected())
         return;
     QSqlDatabase::database(m_connectionName, false).close();
+    zmkLog(QStringLiteral("Verbindung getrennt"));
     emit afterDisconnect();
 }
 

@@ -1,0 +1,11 @@
+#include "common/Log.h"
+
+#include <cstdio>
+
+void zmkLog(const QString &line)
+{
+    // One write per line, flushed at once, so that lines of a terminal that dies stay in the log.
+    const QByteArray text = QByteArrayLiteral("zmk4: ") + line.toUtf8() + '\n';
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    std::fflush(stderr);
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The package's control data and files, and the program started from the unpacked tree through
+# /usr/bin/zmk4: it finds its firmen.ini in /etc/zmk4, logs start, connection and end on standard
+# error, never the password, and ends with status 0 at its close time.
+set -euo pipefail
+source "$(dirname "$0")/unpack.sh"
+
+has() { grep -Eq "(^|, )$2( \(|,|$)" <<<"$1"; }
+depends=$(dpkg-deb -f "$deb" Depends)
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-ibase libfbclient2 \
+         fonts-liberation fonts-dejavu-core locales; do
+  has "$depends" "$p" || fail "Depends lacks $p: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+has "$recommends" firebird3.0-server-core || fail "Recommends lacks the embedded engine: $recommends"
+! has "$depends" firebird3.0-server-core || fail "the embedded engine is required: $depends"
+
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/zmk4/firmen.ini \
+  || fail "firmen.ini is no configuration file"
+
+listing=$(dpkg-deb -c "$deb")
+expect_entry() { grep -Eq "$1" <<<"$listing" || fail "no entry $1 in:"$'\n'"$listing"; }
+expect_entry '^-rw-r----- root/root .* \./etc/zmk4/firmen\.ini$'
+expect_entry '^-rwxr-xr-x root/root .* \./usr/lib/zmk4/zmk4$'
+expect_entry ' \./usr/bin/zmk4 -> \.\./lib/zmk4/zmk4$'
+expect_entry ' \./usr/lib/zmk4/firmen\.ini -> \.\./\.\./\.\./etc/zmk4/firmen\.ini$'
+expect_entry ' \./usr/lib/systemd/system/zmk4-kiosk\.service$'
+outside=$(awk '{print $6}' <<<"$listing" | grep -Ev '^\./(usr|etc)/' | grep -v '^\./$' || true)
+[ -z "$outside" ] || fail "files outside /usr and /etc: $outside"
+
+log=$work/terminal.log
+status=0
+(cd / && QT_QPA_PLATFORM=offscreen LANG=de_DE.UTF-8 "$root/usr/bin/zmk4" /e0000) 2>"$log" || status=$?
+cat "$log"
+[ "$status" -eq 0 ] || fail "the terminal ended with status $status at its close time"
+for line in 'zmk4: Start, Version [0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$' \
+            "zmk4: Verbindung hergestellt: eingebettet, $db\$" 'zmk4: Ende$'; do
+  grep -Eq "$line" "$log" || fail "log lacks /$line/"
+done
+! grep -q "$password" "$log" || fail "the log shows the password"
+echo "package contents and unpacked start: passed"
