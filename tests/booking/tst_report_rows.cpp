@@ -206,6 +206,11 @@ private slots:
         QTest::newRow("30 minutes, the first order without open hours")
             << Report().to(at(0, "10:00")).auf({"OF1:0", "OF2:1"}).pausen(30)
             << QStringList{"8-10 p0.5 pb0 ue:- zl:.../0 of:OF2 bem:-"} << 30;
+        QTest::newRow("installation on two orders, a break as long as the period")
+            << Report(montage).to(at(0, "15:00")).auf({"OF1:1", "OF2:1"}).pausen(60)
+            << QStringList{"14-14.45 p0.45 pb0 ue:- zl:MZ1/0 of:OF1 bem:-", "14.45-14.5 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-",
+                           "14.5-14.95 p0.45 pb0 ue:- zl:MZ1/0 of:OF2 bem:-", "14.95-15 p0 pb0 ue:- zl:WEG/1 of:OF2 bem:-"}
+            << 60;
         QTest::newRow("45 minutes over two parts of a half hour: cut to the period")
             << Report().to(at(0, "08:30")).auf({"OF1:1", "OF2:1"}).pausen(45)
             << QStringList{"8-8.25 p0.25 pb0 ue:- zl:.../0 of:OF1 bem:-", "8.25-8.5 p0.25 pb0 ue:- zl:.../0 of:OF2 bem:-"}
