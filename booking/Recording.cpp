@@ -1,6 +1,7 @@
 #include "booking/Recording.h"
 
 #include "booking/Hours.h"
+#include "booking/PeriodSplit.h"
 #include "booking/RecordingView.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
@@ -37,12 +38,10 @@ TRecorder::TRecorder(TDM &dm, TRecordingFields &fields, TRecordingView &view)
 {
 }
 
-QList<double> TRecorder::OrderShares(double dauer) const
+QList<double> TRecorder::OpenHours() const
 {
     // The period is divided in proportion to the hours still open per order and activity.
-    const qsizetype n = m_f.auf.size();
     QList<double> offen;
-    double summe = 0;
     for (const TAuftrag &a : m_f.auf) {
         double s = 0;
         if (m_dm.tbAufsstd.findKey({a.OfNumm, m_f.tat})) {
@@ -52,12 +51,8 @@ QList<double> TRecorder::OrderShares(double dauer) const
                 s = 0;
         }
         offen << s;
-        summe += s;
     }
-    QList<double> laengen;
-    for (const double s : offen)
-        laengen << (summe != 0 ? dauer * s / summe : dauer / n);
-    return laengen;
+    return offen;
 }
 
 void TRecorder::AddActualHours(const QString &ofNumm, double stunden)
@@ -116,36 +111,38 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
 
     double A = DateTime::hoursOfDay(tatStart);
     double E = DateTime::hoursOfDay(m_f.ScanZeit);
-    // Only the first activity of the day has a work start to round.
-    ze.Runden(A, E, tatStart == arbStart, ArbEnde);
-    A = DateTime::roundHundredths(A);
-    E = DateTime::roundHundredths(E);
+    // Night shifts are stored in the shifted frame too, so the times are rounded against the
+    // shift in that frame.
     if (m_f.nacht) {
         A = nightShifted(A);
         E = nightShifted(E);
     }
+    // Only the first activity of the day has a work start to round.
+    ze.Runden(A, E, tatStart == arbStart, ArbEnde);
+    A = DateTime::roundHundredths(A);
+    E = DateTime::roundHundredths(E);
 
     int r = TZeiterfassung::Gebucht;
     if (A < E) {
         const qsizetype n = m_f.auf.size();
-        const QList<double> laengen = n >= 2 ? OrderShares(E - A) : QList<double>();
+        const QList<double> enden = PeriodSplit::partEnds(A, E, n >= 2 ? OpenHours() : QList<double>());
+        // An entered break was taken once in the whole period: longer than the period it is cut
+        // to it, and the cut value stands for the information panel.
+        if (m_f.PausenDauer != -1 && m_f.PausenDauer > (E - A) * 60)
+            m_f.PausenDauer = truncatedMinutes(E - A);
         double von = A;
-        for (qsizetype i = 0; i < std::max<qsizetype>(n, 1); ++i) {
+        for (qsizetype i = 0; i < enden.size(); ++i) {
             const QString ofNumm = n > 0 ? m_f.auf.at(i).OfNumm : QString();
-            double bis = n >= 2 ? von + laengen.at(i) : E;
-            von = DateTime::roundHundredths(von);
-            bis = DateTime::roundHundredths(bis);
+            const double bis = enden.at(i);
 
             double p = 0;
             double pb = 0;
             if (m_f.PausenDauer == -1) {
                 ze.CalcSumPausen(von, bis, p, pb, bKeinePause);
             } else {
-                // An entered break longer than the part is cut to the part; the cut value
-                // stands for the later parts and the information panel.
-                if (m_f.PausenDauer > (bis - von) * 60)
-                    m_f.PausenDauer = truncatedMinutes(bis - von);
-                p = m_f.PausenDauer / 60.0;
+                // Spread over the parts like the period itself, so that no order is booked with
+                // the whole break and each keeps its share of the net hours.
+                p = PeriodSplit::breakOfPart(m_f.PausenDauer / 60.0, A, E, von, bis);
             }
 
             QString zl;

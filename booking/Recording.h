@@ -35,7 +35,8 @@ public:
     static const QString kSchreibfehler;
 
 private:
-    QList<double> OrderShares(double dauer) const;
+    // The hours still open per order of the report for the activity, none negative.
+    QList<double> OpenHours() const;
     void AddActualHours(const QString &ofNumm, double stunden);
     void ShowInsertResult(int result, const QString &exceptionText);
 

@@ -122,18 +122,27 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
 
         const QString zuEinheit = Einheit(ZuKz);
         const QString wegEinheit = Einheit(wegzulage);
+        // An activity without a code of its own earns no travel allowance, "..." or empty.
+        const bool hatWegzulage = neu && !wegzulage.isEmpty() && wegzulage != kKeineZulage;
+        // Installation work on an order with an allowance of its own earns the travel allowance
+        // on a separate row: the last three minutes of the period, inside it, so that the next
+        // report can start where this one ends. A period of three minutes or less has no room
+        // for work beside it and is booked as work alone.
         QString reiseZulage;
-        bool nachEnde = false;
+        if (hatWegzulage && ZuKz != kKeineZulage && montage && OptionExtraWegzulage
+            && Ende - Anf > kWegzulageDauer + Hours::kSame)
+            reiseZulage = wegzulage;
+        const double arbeitsEnde = reiseZulage.isEmpty() ? Ende : DateTime::roundHundredths(Ende - kWegzulageDauer);
 
-        while (Anf < Ende - Hours::kSame) {
+        while (Anf < arbeitsEnde - Hours::kSame) {
             QChar zone;
-            double E = neu ? Nextbreak(Anf, zone) : Ende;
-            if (E > Ende)
-                E = Ende;
+            double E = neu ? Nextbreak(Anf, zone) : arbeitsEnde;
+            if (E > arbeitsEnde)
+                E = arbeitsEnde;
             // A boundary that does not lie ahead (a period running to or past midnight) ends
             // the period here rather than never.
             if (E <= Anf)
-                E = Ende;
+                E = arbeitsEnde;
 
             if (!neu && !DeleteReplacedBooking(edit, memo))
                 result = ErsetzteBuchungFehlt;
@@ -150,7 +159,7 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
                 double rp = 0;
                 double rpb = 0;
                 CalcSumPausen(Anf, E, p, pb, false);
-                CalcSumPausen(E, Ende, rp, rpb, false);
+                CalcSumPausen(E, arbeitsEnde, rp, rpb, false);
                 // A given break that covers every scheduled break still ahead puts its surplus
                 // into the earliest piece with room; a smaller one is used up in time order.
                 if (GesPau >= p + rp) {
@@ -188,32 +197,20 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
             // A quantity of pieces belongs to the first row only.
             ZuMe = 0;
 
-            // An activity without a code of its own earns no travel allowance, "..." or empty.
-            if (neu && !wegzulage.isEmpty() && wegzulage != kKeineZulage) {
-                if (ZuKz == kKeineZulage) {
-                    row.zuKz = wegzulage;
-                    if (isHourUnit(wegEinheit))
-                        row.zuMe = E - Anf - p;
-                    else if (wegEinheit == QStringLiteral("STK"))
-                        row.zuMe = 1;
-                    else
-                        row.zuMe = 0;
-                } else if (montage && OptionExtraWegzulage) {
-                    reiseZulage = wegzulage;
-                }
+            if (hatWegzulage && ZuKz == kKeineZulage) {
+                row.zuKz = wegzulage;
+                if (isHourUnit(wegEinheit))
+                    row.zuMe = E - Anf - p;
+                else if (wegEinheit == QStringLiteral("STK"))
+                    row.zuMe = 1;
+                else
+                    row.zuMe = 0;
             }
 
             row.stueck = Stueck;
             if (!memo.isEmpty()) {
                 row.bemer = memo;
                 memo.clear();
-            }
-
-            if (!reiseZulage.isEmpty() && Hours::same(row.ende, Ende)) {
-                if (row.ende - row.anfang <= kWegzulageDauer + Hours::kSame)
-                    nachEnde = true;
-                else
-                    row.ende = Ende - kWegzulageDauer;
             }
 
             if (!Hours::same(row.anfang, row.ende))
@@ -225,8 +222,8 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
             TRow row;
             row.taNumm = TaNumm;
             row.ofNumm = OfNumm;
-            row.anfang = nachEnde ? Ende : Ende - kWegzulageDauer;
-            row.ende = nachEnde ? Ende + kWegzulageDauer : Ende;
+            row.anfang = arbeitsEnde;
+            row.ende = Ende;
             row.zuKz = reiseZulage;
             if (wegEinheit == QStringLiteral("STK"))
                 row.zuMe = 1;

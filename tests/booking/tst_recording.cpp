@@ -179,9 +179,9 @@ private slots:
         QTest::newRow("three equal shares")
             << BookCase().scan(at(0, "09:00")).auf({"OF1", "OF2", "OF3"}).aufsstd({"OF1:1:0", "OF2:1:0", "OF3:1:0"})
             << true << QStringList()
-            << QStringList{"8-8.33 p0 pb0 ue:- zl:.../0 of:OF1 bem:-", "8.33-8.66 p0 pb0 ue:- zl:.../0 of:OF2 bem:-",
-                           "8.66-8.99 p0 pb0 ue:- zl:.../0 of:OF3 bem:-"}
-            << QStringList{"OF1 P1 K1 1 0.33", "OF2 P1 K1 1 0.33", "OF3 P1 K1 1 0.33"} << -1;
+            << QStringList{"8-8.33 p0 pb0 ue:- zl:.../0 of:OF1 bem:-", "8.33-8.67 p0 pb0 ue:- zl:.../0 of:OF2 bem:-",
+                           "8.67-9 p0 pb0 ue:- zl:.../0 of:OF3 bem:-"}
+            << QStringList{"OF1 P1 K1 1 0.33", "OF2 P1 K1 1 0.34", "OF3 P1 K1 1 0.33"} << -1;
         QTest::newRow("offer") << BookCase().tat("O1").scan(at(0, "09:00")).auf({"OF4"}).aufsstd({}) << true
             << QStringList() << QStringList{"8-9 p0 pb0 ue:- zl:.../0 of:OF4 bem:-"} << QStringList{"OF4 O1 K1 0 1"} << -1;
         QTest::newRow("general activity") << BookCase().tat("I1").scan(at(0, "09:00")).auf({}) << true << QStringList()
@@ -193,10 +193,10 @@ private slots:
         QTest::newRow("entered break cut to the part")
             << BookCase().scan(at(0, "08:30")).pausen(45) << true << QStringList()
             << QStringList{"8-8.5 p0.5 pb0 ue:- zl:.../0 of:OF1 bem:-"} << QStringList{"OF1 P1 K1 10 2.5"} << 30;
-        QTest::newRow("entered break on every part")
+        QTest::newRow("entered break spread over the parts")
             << BookCase().scan(at(0, "10:00")).pausen(30).auf({"OF1", "OF2"}).aufsstd({"OF1:1:0", "OF2:1:0"}) << true
             << QStringList()
-            << QStringList{"8-9 p0.5 pb0 ue:- zl:.../0 of:OF1 bem:-", "9-10 p0.5 pb0 ue:- zl:.../0 of:OF2 bem:-"}
+            << QStringList{"8-9 p0.25 pb0 ue:- zl:.../0 of:OF1 bem:-", "9-10 p0.25 pb0 ue:- zl:.../0 of:OF2 bem:-"}
             << QStringList{"OF1 P1 K1 1 1", "OF2 P1 K1 1 1"} << 30;
         QTest::newRow("break worked through") << BookCase().scan(at(0, "13:00")).keinePause() << true << QStringList()
             << QStringList{"8-13 p0.25 pb0 ue:- zl:.../0 of:OF1 bem:-"} << QStringList{"OF1 P1 K1 10 7"} << -1;

@@ -484,14 +484,13 @@ private slots:
         // Installation work with a travel allowance.
         QTest::newRow("travel row at the end of the period")
             << InsertCase().tat("M1T").anf(8).ende(11).gesPau(0.25).zuKz("MZ1").zuMe(2.75) << none << 0 << ""
-            << QStringList{"8-10.95 p0.25 pb0 ue:- zl:MZ1/2.75 of:OF1 bem:-", "10.95-11 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-"};
-        QTest::newRow("travel row after a short last piece")
+            << QStringList{"8-10.95 p0.25 pb0 ue:- zl:MZ1/2.7 of:OF1 bem:-", "10.95-11 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-"};
+        QTest::newRow("travel row takes a short last piece")
             << InsertCase().tat("M1T").anf(14).ende(15.05).zuKz("MZ1").zuMe(1.05) << none << 0 << ""
-            << QStringList{"14-15 p0 pb0 ue:- zl:MZ1/1 of:OF1 bem:-", "15-15.05 p0 pb0 ue:UE1 zl:MZ1/0.05 of:OF1 bem:-",
-                           "15.05-15.1 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-"};
+            << QStringList{"14-15 p0 pb0 ue:- zl:MZ1/1 of:OF1 bem:-", "15-15.05 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-"};
         QTest::newRow("travel row in hours carries the net period")
             << InsertCase().tat("M2T").anf(8).ende(11).gesPau(0.25).zuKz("MZ1").zuMe(2.75) << none << 0 << ""
-            << QStringList{"8-10.95 p0.25 pb0 ue:- zl:MZ1/2.75 of:OF1 bem:-", "10.95-11 p0 pb0 ue:- zl:WST/2.75 of:OF1 bem:-"};
+            << QStringList{"8-10.95 p0.25 pb0 ue:- zl:MZ1/2.7 of:OF1 bem:-", "10.95-11 p0 pb0 ue:- zl:WST/2.75 of:OF1 bem:-"};
         QTest::newRow("travel row not permitted")
             << InsertCase().tat("M1T").anf(8).ende(11).gesPau(0.25).zuKz("MZ1").zuMe(2.75).extraWeg(false)
             << none << 0 << "" << QStringList{"8-11 p0.25 pb0 ue:- zl:MZ1/2.75 of:OF1 bem:-"};
