@@ -6,6 +6,7 @@
 #include "app/InputCode.h"
 #include "app/InputEdit.h"
 #include "common/Clock.h"
+#include "common/Latin1Text.h"
 #include "data/DM.h"
 #include "dialogs/fNachricht.h"
 #include "dialogs/FSearchAuftrag.h"
@@ -30,26 +31,31 @@ int hundredths(TDateTime moment)
     return static_cast<int>(std::lround(DateTime::roundHundredths(DateTime::hoursOfDay(moment)) * 100.0));
 }
 
-// The booking moves the times of a night shift by twelve hours, so that a shift from 22:00 to
-// 06:00 runs from 10:00 to 18:00 on one day. The interval test does the same, or a night-shift
-// activity begun before midnight could never be reported after it.
-int nightShifted(int h)
-{
-    h += 1200;
-    return h > 2400 ? h - 2400 : h;
-}
-
 // A report must lie at least one hundredth of an hour after the start of the activity; only
-// the times of day count.
+// the times of day count. A night-shift activity may run across midnight (the booking moves
+// such a period by twelve hours) and across noon, so for a night worker the report only has
+// to lie outside the first hundredth after the start on the clock face, which is the same
+// whether both times are moved by twelve hours or not.
 bool intervalTooShort(TDateTime start, TDateTime report, bool night)
 {
-    int a = hundredths(start);
-    int b = hundredths(report);
-    if (night) {
-        a = nightShifted(a);
-        b = nightShifted(b);
-    }
-    return b - a < 1;
+    const int elapsed = hundredths(report) - hundredths(start);
+    if (!night)
+        return elapsed < 1;
+    constexpr int day = 2400;
+    return (elapsed % day + day) % day < 1;
+}
+
+// Key columns hold up to ten characters of ISO8859_1, and the database ignores trailing blanks
+// when it compares. A longer value, or one with a character outside the character set, cannot
+// be in the table: asking the database for it would only raise its error.
+constexpr qsizetype kKeyLength = 10;
+
+bool canBeKey(const QString &value)
+{
+    qsizetype length = value.size();
+    while (length > 0 && value.at(length - 1) == u' ')
+        --length;
+    return length <= kKeyLength && Latin1Text::isStorable(value);
 }
 
 // Work that begins at or after the night boundary is night shift; a start exactly on the
@@ -93,27 +99,27 @@ private:
 bool TfrmMain::HandleState(const QString &value)
 {
     switch (qu) {
-    case 1:
+    case quPersonalnummer:
         HandlePersonnelNumber(value);
         return true;
-    case 2:
+    case quArbeitsbeginn:
         HandleWorkStart(value);
         return true;
-    case 3:
+    case quTaetigkeit:
         HandleActivity(value);
         return true;
-    case 4:
-    case 15:
+    case quAuftrag:
+    case quOffert:
         HandleOrder(value);
         return true;
-    case 7:
+    case quAbschluss:
         HandleCompletion(value);
         return true;
-    case 8:
-    case 16:
+    case quWeitererAuftrag:
+    case quWeiteresOffert:
         HandleFurtherOrder(value);
         return true;
-    case 9:
+    case quSicherWeiterarbeiten:
         HandleSureToWorkOn(value);
         return true;
     default:
@@ -133,6 +139,26 @@ QString TfrmMain::ActivityType() const
 
 void TfrmMain::HandlePersonnelNumber(const QString &value)
 {
+    try {
+        IdentifyEmployee(value);
+    } catch (...) {
+        EndWithoutEmployee();
+        throw;
+    }
+    if (qu == quPersonalnummer)
+        EndWithoutEmployee();
+}
+
+void TfrmMain::EndWithoutEmployee()
+{
+    if (DM)
+        DM->CloseAllTables();
+    if (!tmInaktiv->isActive())
+        tmInaktiv->start();
+}
+
+void TfrmMain::IdentifyEmployee(const QString &value)
+{
     // The idle timer drops the connection between dialogues.
     if (!DM->IBCConnection.isConnected())
         DM->IBCConnection.open();
@@ -143,16 +169,19 @@ void TfrmMain::HandlePersonnelNumber(const QString &value)
         return;
     }
 
+    if (!canBeKey(value)) {
+        ShowMessage(QString::fromUtf8("Personalnummer ungültig !"));
+        return;
+    }
     DM->OpenAllTables();
     if (!DM->tbMitarbei.findKey({value})) {
-        DM->CloseAllTables();
-        tmInaktiv->start();
         ShowMessage(QString::fromUtf8("Personalnummer ungültig !"));
         return;
     }
 
     ScanZeit = Clock::Now();
-    mit = value;
+    // Everything written goes under the key as the database holds it, not as it was typed.
+    mit = DM->tbMitarbei.field(QStringLiteral("MINUMM")).asString();
     const TDbField arbStart = DM->tbMitarbei.field(QStringLiteral("MIARBSTART"));
     const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
@@ -171,15 +200,15 @@ void TfrmMain::HandlePersonnelNumber(const QString &value)
         ShowMessage(kNotSignedOff);
         if (!ClearEmployeeStart())
             return;
-        SetQuestion(2);
+        SetQuestion(quArbeitsbeginn);
     } else if (tatStart.isNull()) {
-        SetQuestion(2);
+        SetQuestion(quArbeitsbeginn);
     } else if (intervalTooShort(MiTatStart, ScanZeit, nacht)) {
         ShowMessage(QStringLiteral("Das Zeitintervall ist zu kurz!"));
         ResetDialogue();
         return;
     } else {
-        SetQuestion(3);
+        SetQuestion(quTaetigkeit);
     }
 
     // The note replaces a warning shown above: the message window holds one text.
@@ -194,7 +223,7 @@ void TfrmMain::HandleWorkStart(const QString &value)
     if (value == Cmd::Ja)
         ClockIn(false, ScanZeit);
     else if (value == Cmd::ArbBegEingabe)
-        SetQuestion(10);
+        SetQuestion(quArbBegStunden);
     else if (value == Cmd::Nein)
         ResetDialogue();
 }
@@ -204,9 +233,9 @@ void TfrmMain::SearchKeyIntoInput()
 {
     QString key;
     bool chosen = false;
-    if (qu == 3)
+    if (qu == quTaetigkeit)
         chosen = m_services.searchTat->GetKey(key);
-    else if (qu == 4 || qu == 8)
+    else if (qu == quAuftrag || qu == quWeitererAuftrag)
         chosen = m_services.searchAuftrag->GetKey(key);
     else
         chosen = m_services.searchOffert->GetKey(key);
@@ -225,14 +254,14 @@ void TfrmMain::HandleActivity(const QString &value)
         return;
     }
     if (value == Cmd::TatEndEingabe) {
-        SetQuestion(13);
+        SetQuestion(quTatEndeStunden);
         return;
     }
-    if (!DM->tbTat.findKey({value})) {
+    if (!canBeKey(value) || !DM->tbTat.findKey({value})) {
         ShowMessage(QString::fromUtf8("Tätigkeitsnummer ungültig!"));
         return;
     }
-    tat = value;
+    tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
     TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
     const QString art = ActivityType();
     const bool known = art == u"P" || art == u"O" || art == u"R" || art == u"I";
@@ -242,11 +271,11 @@ void TfrmMain::HandleActivity(const QString &value)
         return;
     }
     if (art == u"P" || art == u"R")
-        SetQuestion(4);
+        SetQuestion(quAuftrag);
     else if (art == u"O")
-        SetQuestion(15);
+        SetQuestion(quOffert);
     else
-        SetQuestion(7);
+        SetQuestion(quAbschluss);
 }
 
 void TfrmMain::HandleOrder(const QString &value)
@@ -276,7 +305,7 @@ void TfrmMain::HandleOrder(const QString &value)
         return;
     }
     AddCurrentOrder();
-    SetQuestion(TABDEZeit ? 5 : 7);
+    SetQuestion(TABDEZeit ? quAuftragEndeStunden : quAbschluss);
 }
 
 void TfrmMain::HandleFurtherOrder(const QString &value)
@@ -299,17 +328,19 @@ void TfrmMain::HandleFurtherOrder(const QString &value)
         return;
     }
     AddCurrentOrder();
-    SetQuestion(7);
+    SetQuestion(quAbschluss);
 }
 
 bool TfrmMain::FindOrderOrOffer(const QString &value)
 {
-    if (qu == 4 || qu == 8)
-        DM->FindAuftrag(value);
-    else
-        DM->FindOffert(value);
-    if (!DM->tbAuftrag.eof())
-        return true;
+    if (canBeKey(value)) {
+        if (qu == quAuftrag || qu == quWeitererAuftrag)
+            DM->FindAuftrag(value);
+        else
+            DM->FindOffert(value);
+        if (!DM->tbAuftrag.eof())
+            return true;
+    }
     ShowMessage(QString::fromUtf8("Auftragsnummer ungültig"));
     return false;
 }
@@ -329,7 +360,7 @@ void TfrmMain::AddCurrentOrder()
 void TfrmMain::HandleCompletion(const QString &value)
 {
     // Time-and-material work is only billable with a description of what was done.
-    const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.isEmpty() && RegieNeedText;
+    const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
     const QString textMessage = QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!");
 
     if (value == Cmd::Ja || value == Cmd::KeinePause) {
@@ -342,7 +373,7 @@ void TfrmMain::HandleCompletion(const QString &value)
         const double afterShiftEnd = DateTime::hoursOfDay(ScanZeit) - GetShiftEnd();
         if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
             BestWei_SaveKP = keinePause;
-            SetQuestion(9);
+            SetQuestion(quSicherWeiterarbeiten);
             return;
         }
         if (BookWorkPeriod(false, keinePause))
@@ -362,15 +393,15 @@ void TfrmMain::HandleCompletion(const QString &value)
     } else if (value == Cmd::WeitAuft) {
         const QString art = ActivityType();
         if (art == u"P" || art == u"R")
-            SetQuestion(8);
+            SetQuestion(quWeitererAuftrag);
         else if (art == u"O")
-            SetQuestion(16);
+            SetQuestion(quWeiteresOffert);
         else
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     } else if (value == Cmd::Text) {
         m_services.memo->GetMemo(ZeiterfaMemo);
     } else if (value == Cmd::PauseEingabe) {
-        SetQuestion(12);
+        SetQuestion(quPausenMinuten);
     } else {
         ShowMessage(QStringLiteral("Ungültiger Code"));
     }
@@ -381,7 +412,7 @@ void TfrmMain::HandleSureToWorkOn(const QString &value)
     if (value == Cmd::Storno) {
         ResetDialogue();
     } else if (value == Cmd::Nein) {
-        SetQuestion(7);
+        SetQuestion(quAbschluss);
     } else if (value == Cmd::Ja) {
         if (BookWorkPeriod(false, BestWei_SaveKP))
             StartNextActivity(ScanZeit);

@@ -1,5 +1,7 @@
 #include "app/InputCode.h"
 
+#include "app/MainWindow.h"
+
 namespace {
 
 // Scanners and keyboards may pad a code with blanks, tabs or other control characters.
@@ -51,22 +53,22 @@ TInputCode TInputCode::parse(const QString &input)
 QString TInputCode::expectedSuffix(int state)
 {
     switch (state) {
-    case 1:
+    case TfrmMain::quPersonalnummer:
         return QStringLiteral("-M");
-    case 3:
+    case TfrmMain::quTaetigkeit:
         return QStringLiteral("-T");
-    case 4:
-    case 8:
+    case TfrmMain::quAuftrag:
+    case TfrmMain::quWeitererAuftrag:
         return QStringLiteral("-A");
-    case 15:
-    case 16:
+    case TfrmMain::quOffert:
+    case TfrmMain::quWeiteresOffert:
         return QStringLiteral("-O");
-    case 5:
-    case 6:
-    case 10:
-    case 11:
-    case 13:
-    case 14:
+    case TfrmMain::quAuftragEndeStunden:
+    case TfrmMain::quAuftragEndeMinuten:
+    case TfrmMain::quArbBegStunden:
+    case TfrmMain::quArbBegMinuten:
+    case TfrmMain::quTatEndeStunden:
+    case TfrmMain::quTatEndeMinuten:
         return QStringLiteral("+");
     default:
         return QString();

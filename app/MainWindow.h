@@ -134,7 +134,26 @@ public:
     QImage bmMessage;
 
     // --- dialogue state -------------------------------------------------------------------
-    int qu = 1;
+    // The questions of the dialogue, numbered as the prompts; qu holds the current one.
+    enum Question : int {
+        quPersonalnummer = 1,
+        quArbeitsbeginn = 2,
+        quTaetigkeit = 3,
+        quAuftrag = 4,
+        quAuftragEndeStunden = 5,
+        quAuftragEndeMinuten = 6,
+        quAbschluss = 7,
+        quWeitererAuftrag = 8,
+        quSicherWeiterarbeiten = 9,
+        quArbBegStunden = 10,
+        quArbBegMinuten = 11,
+        quPausenMinuten = 12,
+        quTatEndeStunden = 13,
+        quTatEndeMinuten = 14,
+        quOffert = 15,
+        quWeiteresOffert = 16,
+    };
+    int qu = quPersonalnummer;
     QString mit;
     QString tat;
     TDateTime ScanZeit = 0;
@@ -203,7 +222,11 @@ private:
     // dialogue (Dialogue.cpp, ManualEntry.cpp): the handlers of the states; HandleState
     // returns false when the input was dropped without any effect.
     bool HandleState(const QString &value);
+    // Whatever way question 1 ends without an employee, the tables are closed again and the
+    // idle timer runs, so that an unattended terminal drops its connection.
     void HandlePersonnelNumber(const QString &value);
+    void IdentifyEmployee(const QString &value);
+    void EndWithoutEmployee();
     void HandleWorkStart(const QString &value);
     void HandleActivity(const QString &value);
     void HandleOrder(const QString &value);

@@ -93,7 +93,9 @@ void TfrmMain::CreateControls()
     pbMessage = new TPaintBox([this](QPainter &painter) { pbMessagePaint(painter); }, this);
     pbMessage->setGeometry(8, 48, 836, 81);
 
-    lbAchtung = label(this, 192, 8, 402, 30, 21);
+    // The whole room between the date and the time panels: the countdown warnings are longer
+    // than the designed width in the wider faces of other systems.
+    lbAchtung = label(this, 192, 8, 465, 30, 21);
     setTextColor(lbAchtung, QColor(255, 0, 0));
     lbAchtung->hide();
 

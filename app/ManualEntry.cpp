@@ -44,17 +44,17 @@ bool TfrmMain::HandleManualEntry(const QString &value)
     // Cancelling a minute question steps back to its hour question; the others end the dialogue.
     if (value == Cmd::Storno) {
         switch (qu) {
-        case 6:
-            SetQuestion(5);
+        case quAuftragEndeMinuten:
+            SetQuestion(quAuftragEndeStunden);
             break;
-        case 11:
-            SetQuestion(10);
+        case quArbBegMinuten:
+            SetQuestion(quArbBegStunden);
             break;
-        case 12:
-            SetQuestion(7);
+        case quPausenMinuten:
+            SetQuestion(quAbschluss);
             break;
-        case 14:
-            SetQuestion(13);
+        case quTatEndeMinuten:
+            SetQuestion(quTatEndeStunden);
             break;
         default:
             ResetDialogue();
@@ -63,7 +63,7 @@ bool TfrmMain::HandleManualEntry(const QString &value)
         return true;
     }
 
-    const std::optional<int> number = leadingNumber(value, qu == 12 ? 3 : 2);
+    const std::optional<int> number = leadingNumber(value, qu == quPausenMinuten ? 3 : 2);
     if (!number)
         return false;
     const int n = *number;
@@ -71,14 +71,14 @@ bool TfrmMain::HandleManualEntry(const QString &value)
     const bool minuteValid = n >= 0 && n <= 59;
 
     switch (qu) {
-    case 5:
+    case quAuftragEndeStunden:
         manstd = n;
         if (hourValid)
-            SetQuestion(6);
+            SetQuestion(quAuftragEndeMinuten);
         else
             ShowMessage(QString::fromUtf8(kHourRange));
         break;
-    case 6:
+    case quAuftragEndeMinuten:
         manmin = n;
         if (!minuteValid) {
             ShowMessage(QString::fromUtf8(kMinuteRange));
@@ -88,23 +88,23 @@ bool TfrmMain::HandleManualEntry(const QString &value)
         mantim = manstd == 0 && manmin == 0 ? ScanZeit : todayAt(manstd, manmin);
         if (mantim <= MiTatStart) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!"));
-            SetQuestion(5);
+            SetQuestion(quAuftragEndeStunden);
         } else if (mantim > ScanZeit) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
-            SetQuestion(5);
+            SetQuestion(quAuftragEndeStunden);
         } else {
             ScanZeit = mantim;
-            SetQuestion(7);
+            SetQuestion(quAbschluss);
         }
         break;
-    case 10:
+    case quArbBegStunden:
         ArbBegStd = n;
         if (hourValid)
-            SetQuestion(11);
+            SetQuestion(quArbBegMinuten);
         else
             ShowMessage(QString::fromUtf8(kHourRange));
         break;
-    case 11: {
+    case quArbBegMinuten: {
         ArbBegMin = n;
         if (!minuteValid) {
             ShowMessage(QString::fromUtf8(kMinuteRange));
@@ -115,26 +115,26 @@ bool TfrmMain::HandleManualEntry(const QString &value)
             ClockIn(true, start);
         } else {
             ShowMessage(QString::fromUtf8("Fehler! Arbeitsbeginn liegt in der Zukunft"));
-            SetQuestion(10);
+            SetQuestion(quArbBegStunden);
         }
         break;
     }
-    case 12:
+    case quPausenMinuten:
         if (n >= 1 && n <= 999) {
             PausenDauer = n;
-            SetQuestion(7);
+            SetQuestion(quAbschluss);
         } else {
             ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
         }
         break;
-    case 13:
+    case quTatEndeStunden:
         TatEndStd = n;
         if (hourValid)
-            SetQuestion(14);
+            SetQuestion(quTatEndeMinuten);
         else
             ShowMessage(QString::fromUtf8(kHourRange));
         break;
-    case 14: {
+    case quTatEndeMinuten: {
         TatEndMin = n;
         if (!minuteValid) {
             ShowMessage(QString::fromUtf8(kMinuteRange));
@@ -143,13 +143,13 @@ bool TfrmMain::HandleManualEntry(const QString &value)
         const TDateTime end = todayAt(TatEndStd, TatEndMin);
         if (end > Clock::Now()) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
-            SetQuestion(13);
+            SetQuestion(quTatEndeStunden);
         } else if (end < MiTatStart) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt vor dem Beginn"));
-            SetQuestion(13);
+            SetQuestion(quTatEndeStunden);
         } else {
             ScanZeit = end;
-            SetQuestion(3);
+            SetQuestion(quTaetigkeit);
         }
         break;
     }

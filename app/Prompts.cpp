@@ -44,26 +44,26 @@ void TfrmMain::SetQuestion(int n)
     const QString art = ActivityType();
     const bool onOrderOrOffer = art == u"P" || art == u"R" || art == u"O";
 
-    btEnde->setVisible(n == 1);
-    btJA->setVisible(oneOf(n, {2, 7, 9}));
-    btNEIN->setVisible(oneOf(n, {2, 9}));
-    btArbBegEingabe->setVisible(n == 2 && AB_eingabe);
-    btTatEndEingabe->setVisible(n == 3 && TE_eingabe);
-    btSearch->setVisible(oneOf(n, {3, 4, 8, 15, 16}));
-    btStorno->setVisible((n >= 3 && n <= 8) || (n >= 10 && n <= 14));
-    btArbeitsende->setVisible(n == 7);
-    btText->setVisible(n == 7);
-    btWeitAuf->setVisible(n == 7 && PausenDauer == -1 && onOrderOrOffer);
-    btKeinePause->setVisible(n == 7 && PauseDurcharbeiten);
-    btKeinePauseArbEnd->setVisible(n == 7 && PauseDurcharbeiten);
-    btPauseEing->setVisible(n == 7 && pau_eingabe && auf.size() <= 1);
+    btEnde->setVisible(n == quPersonalnummer);
+    btJA->setVisible(oneOf(n, {quArbeitsbeginn, quAbschluss, quSicherWeiterarbeiten}));
+    btNEIN->setVisible(oneOf(n, {quArbeitsbeginn, quSicherWeiterarbeiten}));
+    btArbBegEingabe->setVisible(n == quArbeitsbeginn && AB_eingabe);
+    btTatEndEingabe->setVisible(n == quTaetigkeit && TE_eingabe);
+    btSearch->setVisible(oneOf(n, {quTaetigkeit, quAuftrag, quWeitererAuftrag, quOffert, quWeiteresOffert}));
+    btStorno->setVisible((n >= quTaetigkeit && n <= quWeitererAuftrag) || (n >= quArbBegStunden && n <= quTatEndeMinuten));
+    btArbeitsende->setVisible(n == quAbschluss);
+    btText->setVisible(n == quAbschluss);
+    btWeitAuf->setVisible(n == quAbschluss && PausenDauer == -1 && onOrderOrOffer);
+    btKeinePause->setVisible(n == quAbschluss && PauseDurcharbeiten);
+    btKeinePauseArbEnd->setVisible(n == quAbschluss && PauseDurcharbeiten);
+    btPauseEing->setVisible(n == quAbschluss && pau_eingabe && auf.size() <= 1);
 
     btWeitAuf->setText(art == u"O" ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag"));
-    if (n == 3)
+    if (n == quTaetigkeit)
         btSearch->setText(QString::fromUtf8("T&ätigkeitssuche"));
-    else if (n == 4 || n == 8)
+    else if (n == quAuftrag || n == quWeitererAuftrag)
         btSearch->setText(QStringLiteral("A&uftragssuche"));
-    else if (n == 15 || n == 16)
+    else if (n == quOffert || n == quWeiteresOffert)
         btSearch->setText(QStringLiteral("O&ffertsuche"));
 }
 
@@ -77,7 +77,7 @@ void TfrmMain::ResetDialogue()
     PausenDauer = -1;
     auf.clear();
     RefreshInfoPanel();
-    SetQuestion(1);
+    SetQuestion(quPersonalnummer);
     // Starting a running timer would restart its minute; it must run on instead.
     if (!tmInaktiv->isActive())
         tmInaktiv->start();

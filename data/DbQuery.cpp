@@ -91,8 +91,10 @@ void TDbQuery::run(bool select)
         m_query.reset();
         throw EZmkError(text);
     }
-    for (const QString &name : positional.names)
+    for (const QString &name : positional.names) {
+        requireStorable(boundValue(name));
         m_query->addBindValue(boundValue(name));
+    }
     if (!m_query->exec()) {
         const QString text = m_query->lastError().text();
         m_query.reset();

@@ -1,5 +1,8 @@
 #include "data/SqlParams.h"
 
+#include "common/Latin1Text.h"
+#include "common/ZmkError.h"
+
 namespace {
 bool isNameChar(QChar c)
 {
@@ -37,4 +40,20 @@ TPositionalSql toPositionalSql(const QString &sql)
         result.text += c;
     }
     return result;
+}
+
+void requireStorable(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    const QString text = value.toString();
+    const QChar c = Latin1Text::firstUnstorable(text);
+    if (c.isNull())
+        return;
+    // A character beyond the basic plane is a pair of surrogates; show it whole.
+    const qsizetype at = text.indexOf(c);
+    const QString shown = text.mid(at, c.isHighSurrogate() ? 2 : 1);
+    throw EZmkError(QString::fromUtf8("Das Zeichen \u201e%1\u201c kann nicht gespeichert werden. "
+                                      "Bitte ohne dieses Zeichen eingeben.")
+                        .arg(shown));
 }

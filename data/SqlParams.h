@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // A statement with named parameters (":NAME") turned into the driver's positional form.
 // Names are matched without regard to case; a name that occurs twice takes one value.
@@ -12,3 +13,7 @@ struct TPositionalSql
 };
 
 TPositionalSql toPositionalSql(const QString &sql);
+
+// Refuses a text value with a character that the database's ISO8859_1 cannot hold, before the
+// server refuses the whole statement with its own English text.
+void requireStorable(const QVariant &value);

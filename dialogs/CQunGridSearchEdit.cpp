@@ -1,14 +1,31 @@
 #include "dialogs/CQunGridSearchEdit.h"
 
+#include "common/Latin1Text.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
 #include "dialogs/SqlText.h"
 
 #include <QKeyEvent>
-#include <QLocale>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 const QString Searchable = QStringLiteral("_SEARCHABLE");
+
+// Characters the database cannot store are refused; the text is otherwise taken as typed.
+class TStorableValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        const QString kept = Latin1Text::storableOnly(input);
+        pos = static_cast<int>(std::clamp<qsizetype>(pos - (input.size() - kept.size()), 0, kept.size()));
+        input = kept;
+        return Acceptable;
+    }
+};
 
 // A value of an order's customer or delivery address: the customer's own column, or the
 // contact person's when the order names one through its _AID reference.
@@ -59,6 +76,7 @@ TQunGridSearchEdit::TQunGridSearchEdit(QWidget *parent) : QLineEdit(parent)
     p.setColor(QPalette::Base, searchColor());
     setPalette(p);
     setToolTip(defaultHint());
+    setValidator(new TStorableValidator(this));
 }
 
 void TQunGridSearchEdit::keyPressEvent(QKeyEvent *event)
@@ -76,7 +94,7 @@ void TQunGridSearchEdit::AppendFilterSQL(QString &FilterSQL) const
 {
     if (text().isEmpty() || !FGrid || !FGrid->list())
         return;
-    const QString body = SqlText::literalBody(QLocale().toUpper(text()));
+    const QString body = SqlText::literalBody(Latin1Text::upper(text()));
     TSearchList &list = *FGrid->list();
     QStringList conditions;
     for (const TSearchColumn &column : list.columns()) {

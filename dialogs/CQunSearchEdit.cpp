@@ -1,5 +1,6 @@
 #include "dialogs/CQunSearchEdit.h"
 
+#include "common/Latin1Text.h"
 #include "common/ZmkError.h"
 #include "dialogs/FormDesign.h"
 #include "dialogs/SearchList.h"
@@ -10,15 +11,20 @@
 #include <QPushButton>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
-// Letters typed appear as capitals.
+// Letters typed appear as capitals, as the database's UPPER makes them (ß stays ß); characters
+// the database cannot store are refused.
 class TUpperCaseValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override
+    State validate(QString &input, int &pos) const override
     {
-        input = input.toUpper();
+        const qsizetype dropped = input.size() - Latin1Text::storableOnly(input).size();
+        input = Latin1Text::upper(Latin1Text::storableOnly(input));
+        pos = static_cast<int>(std::clamp<qsizetype>(pos - dropped, 0, input.size()));
         return Acceptable;
     }
 };
@@ -113,7 +119,7 @@ void TQunSearchEdit::AppendFilterSQL(QString &FilterSQL) const
 
 void TQunSearchEdit::SetTextWithOutTimer(const QString &NewText)
 {
-    setText(NewText.toUpper());
+    setText(Latin1Text::upper(NewText));
     FChangeTimer.stop();
 }
 

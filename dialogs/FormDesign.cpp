@@ -9,7 +9,11 @@ namespace FormDesign {
 
 QFont font(const QString &family, int pixelHeight, bool bold)
 {
-    QFont f(family);
+    // The designed faces are Windows faces. Where one is missing, Liberation Sans (metric
+    // compatible with Arial) keeps the designed widths; the generic fallback is wider and
+    // would clip fixed-size captions.
+    QFont f;
+    f.setFamilies({family, QStringLiteral("Liberation Sans")});
     f.setPixelSize(pixelHeight);
     f.setBold(bold);
     return f;

@@ -8,8 +8,11 @@ namespace {
 QLabel *makeLabel(const QString &text, const QRect &geometry, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
     label->setFont(FormDesign::font(QStringLiteral("Arial"), 43, true));
+    // The label takes the width of its text around the designed centre, so that a font a
+    // pixel wider than the designed one does not cut the last letter.
+    label->adjustSize();
+    label->setGeometry(geometry.center().x() - label->width() / 2, geometry.y(), label->width(), geometry.height());
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, QColor(255, 255, 0));
     label->setPalette(p);

@@ -1,5 +1,6 @@
 #include "dialogs/fMemo.h"
 
+#include "common/Latin1Text.h"
 #include "common/ZmkError.h"
 #include "dialogs/FormDesign.h"
 #include "dialogs/KeySearch.h"
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *parent)
@@ -35,6 +39,8 @@ TFrmMemo::TFrmMemo(IKeySearch &kunde, IKeySearch &lieferant, IKeySearch &mitarbe
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(1, 1, 681, 329);
     Memo1->setTabChangesFocus(true);
+    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int added) { RefuseUnstorable(position, added); });
 
     btKunde = makeButton(QStringLiteral("Kunde"), QRect(8, 344, 94, 33), this);
     btLief = makeButton(QStringLiteral("Lieferant"), QRect(108, 344, 109, 33), this);
@@ -54,8 +60,27 @@ void TFrmMemo::GetMemo(QString &Memo)
     QString text = Memo;
     Memo1->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     FormDesign::centreOnScreen(this);
-    if (exec() == QDialog::Accepted)
-        Memo = Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    if (exec() != QDialog::Accepted)
+        return;
+    const QString edited = Memo1->toPlainText();
+    Memo = edited.trimmed().isEmpty() ? QString() : QString(edited).replace(u'\n', QStringLiteral("\r\n"));
+}
+
+// The remark is stored in ISO8859_1: a character outside it, typed or pasted, would make the
+// whole booking fail, so it never enters the text.
+void TFrmMemo::RefuseUnstorable(int position, int added)
+{
+    const int end = std::min(position + added, Memo1->document()->characterCount() - 1);
+    if (end <= position)
+        return;
+    QTextCursor cursor(Memo1->document());
+    cursor.setPosition(position);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    // selectedText() marks line breaks with U+2029.
+    const QString addedText = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    if (Latin1Text::isStorable(addedText))
+        return;
+    cursor.insertText(Latin1Text::storableOnly(addedText));
 }
 
 void TFrmMemo::showEvent(QShowEvent *event)

@@ -19,7 +19,8 @@ public:
              QWidget *parent = nullptr);
 
     // Shows Memo for editing; after OK, Memo holds the edited text (lines joined by CR LF, as
-    // the suite stores remarks); otherwise it is left as it was.
+    // the suite stores remarks), empty when it holds nothing but blanks and line breaks;
+    // otherwise it is left as it was.
     void GetMemo(QString &Memo);
 
     QPlainTextEdit *Memo1 = nullptr;
@@ -39,6 +40,7 @@ private:
     void btMitClick();
     void btOffertClick();
     void AddReference(IKeySearch &search, const QString &kind);
+    void RefuseUnstorable(int position, int added);
 
     IKeySearch &m_kunde;
     IKeySearch &m_lieferant;

@@ -2,6 +2,7 @@
 
 #include "dialogs/FormDesign.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -23,7 +24,9 @@ TfrmNachricht::TfrmNachricht(QWidget *parent)
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setGeometry(222, 216, 81, 33);
-    btOK->setDefault(true);
+    // A focused button would be clicked by the blanks of a scanned code; only Enter and Esc
+    // close the window (keyPressEvent), and a click still does.
+    btOK->setFocusPolicy(Qt::NoFocus);
     connect(btOK, &QPushButton::clicked, this, &TfrmNachricht::btOKClick);
 }
 
@@ -51,8 +54,24 @@ void TfrmNachricht::btOKClick()
 void TfrmNachricht::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Enter (also the Enter of a scanned code) acknowledges the message.
-    btOK->setFocus();
+    // The window takes the keys, so that a scan while it is up cannot reach the input field.
+    setFocus();
+}
+
+void TfrmNachricht::keyPressEvent(QKeyEvent *event)
+{
+    // Enter (also the Enter of a scanned code) and Esc acknowledge the message; every other
+    // key, such as the characters of a scan, is dropped.
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        close();
+        break;
+    default:
+        break;
+    }
+    event->accept();
 }
 
 void TfrmNachricht::hideEvent(QHideEvent *event)

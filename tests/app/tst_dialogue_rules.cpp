@@ -232,6 +232,21 @@ void TestDialogueRules::intervalTest_data()
     QTest::newRow("night shift, 10 seconds after noon")
         << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(12, 0) << TDialogueFixture::today(12, 0, 10)
         << 1;
+    QTest::newRow("night shift, 20 seconds across midnight")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1)
+        << QVariant(QDateTime(QDate::currentDate().addDays(-1), QTime(23, 59, 50)))
+        << TDialogueFixture::today(0, 0, 10) << 1;
+    QTest::newRow("night shift across noon")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(5, 0) << TDialogueFixture::today(21, 45)
+        << 3;
+    QTest::newRow("night shift, two hours across noon")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(11, 0) << TDialogueFixture::today(13, 0)
+        << 3;
+    QTest::newRow("night shift, 20 seconds across noon")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1)
+        << QVariant(QDateTime(QDate::currentDate(), QTime(11, 59, 50))) << TDialogueFixture::today(12, 0, 10) << 1;
+    QTest::newRow("night shift, a minute after the start")
+        << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(5, 0) << TDialogueFixture::today(5, 1) << 3;
 }
 
 void TestDialogueRules::intervalTest()

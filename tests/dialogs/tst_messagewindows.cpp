@@ -48,13 +48,29 @@ private slots:
         QCOMPARE(acknowledged.size(), 2);
     }
 
-    void enterAcknowledges()
+    // The keys of a scan reach the window that has the focus: its blanks and characters leave
+    // the message up, only the closing key acknowledges it.
+    void onlyEnterAndEscAcknowledge_data()
     {
+        QTest::addColumn<int>("closingKey");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+
+    void onlyEnterAndEscAcknowledge()
+    {
+        QFETCH(int, closingKey);
         TfrmNachricht window;
         window.SetNachricht("Text");
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.btOK));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        QWidget *focused = QApplication::focusWidget();
+        QCOMPARE(focused->window(), static_cast<QWidget *>(&window));
+        QTest::keyClicks(focused, "  1001    -M");
+        QTest::keyClick(focused, Qt::Key_Space);
+        QVERIFY(window.IsShown());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(closingKey));
         QVERIFY(!window.IsShown());
     }
 

@@ -262,7 +262,8 @@ private slots:
     }
 
     // A character the database cannot compare with its columns makes it refuse the filter:
-    // its message is shown and the list keeps the filter it had.
+    // its message is shown and the list keeps the filter it had. The edit refuses such
+    // characters as they are typed; here that guard is taken away to reach the database.
     void refusedFilterKeepsThePreviousOne()
     {
         TestDatabase db;
@@ -276,6 +277,7 @@ private slots:
             QTest::keyClick(search.gsSearch, Qt::Key_Return);
             filterBefore = search.DataSet().filter();
             listedBefore = shownKeys(search);
+            search.gsSearch->setValidator(nullptr);
             search.gsSearch->setText(QString::fromUtf8("€"));
             message = whenMessageBox();
             QTest::keyClick(search.gsSearch, Qt::Key_Return);

@@ -166,6 +166,11 @@ private slots:
         QTest::newRow("key percent is no wildcard") << false << "%" << QStringList{};
         QTest::newRow("key percent as text") << false << "50%" << QStringList{"50%"};
         QTest::newRow("key quote cannot end the literal") << false << "k' OR '1'='1" << QStringList{};
+        QTest::newRow("sharp s in a name") << true << QString::fromUtf8("weiß") << QStringList{"S1", "W1"};
+        QTest::newRow("sharp s inside a word") << true << QString::fromUtf8("schweiß") << QStringList{"S1"};
+        QTest::newRow("sharp s in a street") << true << QString::fromUtf8("straße") << QStringList{"S1"};
+        QTest::newRow("micro and y diaeresis") << true << QString::fromUtf8("µÿ") << QStringList{"M1"};
+        QTest::newRow("accented capitals") << true << QString::fromUtf8("café") << QStringList{"M1"};
     }
     void searchOnDatabase()
     {
@@ -177,6 +182,9 @@ private slots:
         Fixture::customer(db, "K2", "Halle 5");
         Fixture::customer(db, "O'B", "O'Brien");
         Fixture::customer(db, "50%", "Rabatt");
+        Fixture::customer(db, "W1", QString::fromUtf8("Weiß Sabine"));
+        Fixture::customer(db, "S1", QString::fromUtf8("Schweißen Industriestraße 12"));
+        Fixture::customer(db, "M1", QString::fromUtf8("Café µÿ"));
         TSearchList list(db.connection());
         configure(list, "kunde");
         list.setColumns(columns({"KDNUMM", "KDNAME1"}));
@@ -285,6 +293,23 @@ private slots:
         QTest::keyClick(&edit, Qt::Key_Return);
         QCOMPARE(filters.size(), 1);
         QTRY_COMPARE(filters.size(), 2);
+    }
+
+    // Characters the database cannot store never enter a search; capitals are the database's.
+    void unstorableCharactersRefused()
+    {
+        // Key events with their text, as a keyboard layout gives them; QTest::keyClicks only
+        // knows Latin-1.
+        const auto type = [](QWidget *w, const QString &text) {
+            for (const QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
+        TQunSearchEdit keySearch;
+        type(&keySearch, QString::fromUtf8("weiß€Ω1"));
+        QCOMPARE(keySearch.text(), QString::fromUtf8("WEIß1"));
+        TQunGridSearchEdit allSearch;
+        type(&allSearch, QString::fromUtf8("weiß€Ω1"));
+        QCOMPARE(allSearch.text(), QString::fromUtf8("weiß1"));
     }
 
     void keySearchWithoutTimer()
