@@ -15,7 +15,7 @@ class TGenerator
 {
 public:
     // Bump when the data changes shape, so that cached databases are made anew.
-    static constexpr int Version = 1;
+    static constexpr int Version = 2;
 
     explicit TGenerator(QSqlDatabase db, QDate today = QDate::currentDate());
 
