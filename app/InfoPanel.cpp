@@ -85,10 +85,10 @@ void TfrmMain::RefreshInfoPanel()
             q.open();
             const double tag = q.field(QStringLiteral("TAG")).asFloat();
             const double woche = q.field(QStringLiteral("WOCHE")).asFloat();
-            const double url = q.field(QStringLiteral("URL")).asFloat();
             q.close();
+            UpdateVacationCache();
             lbSummen->setText(QStringLiteral("Tag: %1 h Woche: %2 h").arg(fixed(tag + h, 1), fixed(woche + h, 1)));
-            lbUrlAnspr->setText(QStringLiteral("Url.anspruch: %1 h").arg(fixed(url, 2)));
+            lbUrlAnspr->setText(QStringLiteral("Url.anspruch: %1 h").arg(fixed(LastUrl, 2)));
         }
     }
 
@@ -185,4 +185,16 @@ void TfrmMain::UpdateBreakCache()
     LastPC_Pause = p + pb;
     LastPC_Mit = mit;
     LastPC_Scanzeit = ScanZeit;
+}
+
+void TfrmMain::UpdateVacationCache()
+{
+    if (LastUrl_Mit == mit)
+        return;
+    TDbQuery &q = DM->qryUrlAnspruch;
+    q.setParam(QStringLiteral("MINUMM"), mit);
+    q.open();
+    LastUrl = q.field(QStringLiteral("URL")).asFloat();
+    q.close();
+    LastUrl_Mit = mit;
 }

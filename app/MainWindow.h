@@ -177,6 +177,10 @@ public:
     QString LastPC_Mit;
     TDateTime LastPC_Scanzeit = 0;
     double LastPC_Pause = 0;
+    // The vacation entitlement of the employee being served, read once per dialogue: the
+    // database reckons it from the employee's whole year.
+    QString LastUrl_Mit;
+    double LastUrl = 0;
 
     // --- entries from the event loop ------------------------------------------------------
     void FormShow();
@@ -214,6 +218,7 @@ private:
 
     // information panel (InfoPanel.cpp)
     void UpdateBreakCache();
+    void UpdateVacationCache();
 
     // prompts (Prompts.cpp)
     void SetQuestion(int n);

@@ -72,6 +72,8 @@ void TfrmMain::ResetDialogue()
     if (DM)
         DM->CloseAllTables();
     mit.clear();
+    // The next dialogue reads the vacation entitlement afresh, even for the same employee.
+    LastUrl_Mit.clear();
     tat.clear();
     ZeiterfaMemo.clear();
     PausenDauer = -1;

@@ -25,6 +25,7 @@ public:
     TDbConnection IBCConnection;
     TDbQuery sqlWriteGeht;
     TDbQuery qryMitData;
+    TDbQuery qryUrlAnspruch;
     TDbQuery sqlWriteMitArb;
     TDbQuery sqlWriteMitTat;
     TDbQuery sqlWriteMitText;

@@ -71,6 +71,10 @@ CREATE TABLE AUFTRAG (
 );
 CREATE INDEX IX_AUFTRAG_ANUMM ON AUFTRAG (ANUMM);
 CREATE INDEX IX_AUFTRAG_AKDNUMM ON AUFTRAG (AKDNUMM);
+/* The order and offer searches list the orders that are not closed in order of their number:
+   with the closed date first, the engine reads them in that order without walking the closed
+   ones, however many there are. */
+CREATE INDEX IX_AUFTRAG_OFFEN_ANUMM ON AUFTRAG (ASABGESCHL, ANUMM);
 
 CREATE TABLE LIEFERAN (
   LINUMM    VARCHAR(10) NOT NULL,

@@ -1,4 +1,5 @@
 #include "common/Clock.h"
+#include "app/InputEdit.h"
 #include "data/DM.h"
 #include "support/MainWindowFixture.h"
 
@@ -198,6 +199,31 @@ private slots:
         for (QLabel *l : labels())
             if (l != w().lbMitarbeiter)
                 QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+    }
+
+    // The vacation entitlement is read at the employee's scan and kept for the dialogue: a
+    // vacation day booked meanwhile shows only in the next dialogue.
+    void vacationReadOncePerDialogue()
+    {
+        f->db.exec("insert into TAETIGKE (TANUMM, TANAME, TATART, TAKONUMM, TAWEGZUL, TARMTAT) values ('90', 'Urlaub', 'U', '001', '...', '90')");
+        const auto input = [this](const QString &text) {
+            w().edInput->setText(text);
+            QTest::keyClick(w().edInput, Qt::Key_Return);
+        };
+        input("4711");
+        QCOMPARE(w().qu, 3);
+        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 16,67 h"));
+
+        f->db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, ZETARMTAT) values ('4711', ?, 7, 15.5, 0.5, '90')",
+                   {QDate(today().year(), today().month(), 1)});
+        input("20");
+        QCOMPARE(w().qu, 4);
+        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 16,67 h"));
+
+        input("STORNO....S");
+        QCOMPARE(w().qu, 1);
+        input("4711");
+        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 8,67 h"));
     }
 
     // The break figure is kept per employee and scan time: an entered break shows in the

@@ -183,8 +183,11 @@ private slots:
         f.dm.qryMitData.open();
         QVERIFY(f.dm.qryMitData.field("TAG").isNull());
         QVERIFY(f.dm.qryMitData.field("WOCHE").isNull());
-        QVERIFY(!f.dm.qryMitData.field("URL").isNull());
         f.dm.qryMitData.close();
+        f.dm.qryUrlAnspruch.setParam("MINUMM", "7");
+        f.dm.qryUrlAnspruch.open();
+        QVERIFY(!f.dm.qryUrlAnspruch.field("URL").isNull());
+        f.dm.qryUrlAnspruch.close();
 
         f.db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN) values ('7', ?, 7, 12, 0.5)", {today});
         f.db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN) values ('7', ?, 7, 9, 0)", {monday});

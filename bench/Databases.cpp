@@ -1,0 +1,89 @@
+#include "bench/Databases.h"
+
+#include "bench/Generator.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <stdexcept>
+
+TDatabases::TDatabases(const QString &folder) : m_folder(folder)
+{
+    QDir().mkpath(folder);
+}
+
+void TDatabases::makeDemo(const QString &file)
+{
+    QFile::remove(file);
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    make.start(QStringLiteral(ZMK_SOURCE_DIR "/tools/make-db"), {file, QStringLiteral("--demo")});
+    if (!make.waitForFinished(120000) || make.exitCode() != 0)
+        throw std::runtime_error("tools/make-db failed for " + file.toStdString());
+}
+
+QString TDatabases::tiny()
+{
+    // Made anew every run: the demo's times are relative to the day it is made.
+    const QString file = m_folder + QStringLiteral("/tiny.fdb");
+    makeDemo(file);
+    return file;
+}
+
+QString TDatabases::big()
+{
+    const QString file = m_folder + QStringLiteral("/big-v%1-%2.fdb")
+                                        .arg(TGenerator::Version)
+                                        .arg(QDate::currentDate().toString(Qt::ISODate));
+    if (QFile::exists(file)) {
+        std::printf("big database: %s (kept from an earlier run today)\n", qPrintable(file));
+        return file;
+    }
+    const QString partial = file + QStringLiteral(".part");
+    makeDemo(partial);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QSqlDatabase db = open(QStringLiteral("generator"), partial);
+        TGenerator(db).run();
+        QSqlQuery counts(db);
+        counts.exec(QStringLiteral("select (select count(*) from ZEITERFA), (select count(*) from AUFTRAG), "
+                                   "(select count(*) from AUFTRAG where ASABGESCHL is not null), "
+                                   "(select count(*) from AUFSSTD), (select count(*) from MITARBEI), "
+                                   "(select count(*) from MIZEIT), (select count(*) from DIENSTPL) from RDB$DATABASE"));
+        counts.next();
+        std::printf("big database generated in %.0f s: %d bookings, %d orders (%d closed), %d planned-hours rows, "
+                    "%d employees, %d attendance rows, %d roster rows\n",
+                    clock.elapsed() / 1000.0, counts.value(0).toInt(), counts.value(1).toInt(),
+                    counts.value(2).toInt(), counts.value(3).toInt(), counts.value(4).toInt(),
+                    counts.value(5).toInt(), counts.value(6).toInt());
+    }
+    close(QStringLiteral("generator"));
+    QFile::remove(file);
+    if (!QFile::rename(partial, file))
+        throw std::runtime_error("cannot keep " + file.toStdString());
+    return file;
+}
+
+QSqlDatabase TDatabases::open(const QString &name, const QString &file)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(file);
+    db.setUserName(QStringLiteral("SYSDBA"));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        throw std::runtime_error("cannot open " + file.toStdString() + ": " + db.lastError().text().toStdString());
+    return db;
+}
+
+void TDatabases::close(const QString &name)
+{
+    QSqlDatabase::database(name, false).close();
+    QSqlDatabase::removeDatabase(name);
+}

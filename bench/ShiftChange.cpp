@@ -1,0 +1,261 @@
+#include "bench/ShiftChange.h"
+
+#include "bench/Databases.h"
+#include "bench/Generator.h"
+#include "bench/Statistics.h"
+#include "bench/Terminal.h"
+
+#include "common/Clock.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// Benchmark time: every terminal stops starting dialogues after this.
+constexpr int TimeLimitMs = 5 * 60 * 1000;
+const QString FirstPrompt = QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!");
+// The open orders of the demo company that the crew works on.
+const char *const Orders[] = {"A100", "A101", "A102", "A103"};
+
+TTerminal::Connection serverConnection(const QString &database)
+{
+    return {database, QStringLiteral("127.0.0.1"), qEnvironmentVariable("ZMK_SERVER_PORT"),
+            qEnvironmentVariable("ZMK_SERVER_USER"), qEnvironmentVariable("ZMK_SERVER_PASSWORD")};
+}
+
+void setClock(int hour, int minute)
+{
+    Clock::setFixed(DateTime::fromQDateTime(QDateTime(QDate::currentDate(), QTime(hour, minute))));
+}
+
+// One dialogue of an employee; prints "<kind> <ms> ok|failed <personnel number> [what]".
+void dialogue(TTerminal &terminal, const char *kind, const QString &miNumm, const QString &order, bool end)
+{
+    const int thankYous = terminal.thankYous();
+    double ms = 0;
+    QString failure;
+    try {
+        terminal.scan(miNumm);
+        ms += terminal.enter(QStringLiteral("10"));
+        ms += terminal.enter(order);
+        ms += end ? terminal.enter(QStringLiteral("/")) : terminal.enter(QStringLiteral("+"));
+    } catch (const std::exception &e) {
+        failure = QString::fromStdString(e.what());
+    }
+    const QStringList errors = terminal.takeErrors();
+    if (failure.isEmpty() && !errors.isEmpty())
+        failure = errors.join(u'|');
+    if (failure.isEmpty() && (terminal.thankYous() == thankYous || terminal.prompt() != FirstPrompt))
+        failure = QStringLiteral("no thank-you window");
+    if (terminal.prompt() != FirstPrompt)
+        terminal.enter(QStringLiteral("STORNO....S"));
+    failure.replace(u'\n', u' ');
+    std::printf("%s %.3f %s %s %s\n", kind, ms, failure.isEmpty() ? "ok" : "failed", qPrintable(miNumm),
+                qPrintable(failure));
+    std::fflush(stdout);
+}
+
+struct Figures
+{
+    QList<double> reports;
+    QList<double> clockOuts;
+    int failed = 0;
+    QStringList failures;
+};
+
+void collect(const QByteArray &output, Figures &figures)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 4)
+            continue;
+        if (parts.at(2) != "ok") {
+            ++figures.failed;
+            if (figures.failures.size() < 5)
+                figures.failures << QString::fromUtf8(line);
+            continue;
+        }
+        (parts.at(0) == "report" ? figures.reports : figures.clockOuts) << parts.at(1).toDouble();
+    }
+}
+
+// The crew's rows of today: every employee's periods follow each other without overlap and
+// without gap from 07:00 to the clock-out, the employee is no longer at work, and the one
+// attendance row of today is closed.
+void verify(const QString &database)
+{
+    const TTerminal::Connection c = serverConnection(database);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("verify"));
+    db.setHostName(c.host);
+    db.setPort(c.port.toInt());
+    db.setDatabaseName(c.database);
+    db.setUserName(c.user);
+    db.setPassword(c.password);
+    if (!db.open())
+        throw std::runtime_error("verification: " + db.lastError().text().toStdString());
+    const QString first = TGenerator::employeeNumber(0);
+    const QString last = TGenerator::employeeNumber(TShiftChange::Employees - 1);
+    int overlapping = 0, gaps = 0, unbooked = 0, stillAtWork = 0, attendance = 0;
+    {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select ZEMINUMM, ZEANFANG, ZEENDE from ZEITERFA where ZEAUFZDAT = ? and "
+                                 "ZEMINUMM between ? and ? order by ZEMINUMM, ZEANFANG"));
+        q.addBindValue(QDate::currentDate());
+        q.addBindValue(first);
+        q.addBindValue(last);
+        q.exec();
+        QString current;
+        double end = 0;
+        bool gap = false;
+        int booked = 0;
+        const auto finish = [&] {
+            if (current.isEmpty())
+                return;
+            ++booked;
+            gaps += gap ? 1 : 0;
+        };
+        bool overlap = false;
+        while (q.next()) {
+            const QString miNumm = q.value(0).toString();
+            const double from = q.value(1).toDouble();
+            if (miNumm != current) {
+                finish();
+                overlapping += overlap ? 1 : 0;
+                current = miNumm;
+                gap = std::abs(from - 7.0) > 1e-6;
+                overlap = false;
+            } else if (from < end - 1e-6) {
+                overlap = true;
+            } else if (from > end + 1e-6) {
+                gap = true;
+            }
+            end = q.value(2).toDouble();
+        }
+        finish();
+        overlapping += overlap ? 1 : 0;
+        unbooked = TShiftChange::Employees - booked;
+        QSqlQuery state(db);
+        state.prepare(QStringLiteral("select (select count(*) from MITARBEI where MINUMM between ? and ? and "
+                                     "MITATSTART is not null), (select count(*) from MIZEIT where MZMINUMM between ? "
+                                     "and ? and MZDATUM = ? and MZGEHT is not null) from RDB$DATABASE"));
+        for (const QVariant &v : QVariantList{first, last, first, last, QDate::currentDate()})
+            state.addBindValue(v);
+        state.exec();
+        state.next();
+        stillAtWork = state.value(0).toInt();
+        attendance = state.value(1).toInt();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("verify"));
+    std::printf("rows: %d employees without bookings, %d with overlapping periods, %d with a gap, "
+                "%d still at work, %d of %d attendance rows closed\n",
+                unbooked, overlapping, gaps, stillAtWork, attendance, TShiftChange::Employees);
+}
+
+} // namespace
+
+int TShiftChange::run(const QString &bigDatabase, const QString &folder)
+{
+    const QString copy = folder + QStringLiteral("/shift-change.fdb");
+    QFile::remove(copy);
+    if (!QFile::copy(bigDatabase, copy))
+        throw std::runtime_error("cannot copy the big database");
+    {
+        // The server's user is not the owner; the suite grants its users the tables.
+        QSqlDatabase db = TDatabases::open(QStringLiteral("grants"), copy);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        for (const QString &table : tables)
+            q.exec(QStringLiteral("grant all on %1 to public").arg(table));
+        q.exec(QStringLiteral("grant execute on procedure CALCURLAUB to public"));
+    }
+    TDatabases::close(QStringLiteral("grants"));
+
+    std::printf("\nshift change: %d terminals on one server on 127.0.0.1, %d employees report and clock out\n",
+                Terminals, Employees);
+    std::fflush(stdout);
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedChannels);
+    server.start(QStringLiteral(ZMK_SOURCE_DIR "/tests/config/run-server-test"),
+                 {QCoreApplication::applicationFilePath(), QStringLiteral("--shift-server"), copy});
+    if (!server.waitForFinished(TimeLimitMs + 120000)) {
+        server.kill();
+        server.waitForFinished();
+        throw std::runtime_error("the shift change did not end in time");
+    }
+    QFile::remove(copy);
+    return server.exitCode();
+}
+
+int TShiftChange::runOnServer(const QString &database)
+{
+    std::vector<std::unique_ptr<QProcess>> terminals;
+    const int each = Employees / Terminals;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZMK_BENCH_DATABASE"), database);
+    for (int t = 0; t < Terminals; ++t) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        process->start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--shift-terminal"), QStringLiteral("%1:%2").arg(t * each).arg(each)});
+        terminals.push_back(std::move(process));
+    }
+    Figures figures;
+    const QDeadlineTimer deadline(TimeLimitMs + 60000);
+    for (auto &process : terminals) {
+        if (!process->waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+            process->kill();
+            process->waitForFinished();
+        }
+        collect(process->readAllStandardOutput(), figures);
+        const QByteArray errors = process->readAllStandardError().trimmed();
+        if (process->exitCode() != 0)
+            std::printf("a terminal ended with %d: %s\n", process->exitCode(), errors.constData());
+    }
+    std::printf("%-36s %5s %8s %8s %8s\n", "per dialogue (ms)", "n", "median", "p99", "max");
+    const auto line = [](const char *what, const QList<double> &ms) {
+        std::printf("%-36s %5lld %8.2f %8.2f %8.2f\n", what, static_cast<long long>(ms.size()),
+                    Statistics::median(ms), Statistics::percentile(ms, 0.99), Statistics::percentile(ms, 1.0));
+    };
+    line("report: activity + order + Ja", figures.reports);
+    line("clock-out: activity + order + end", figures.clockOuts);
+    std::printf("failed bookings: %d%s\n", figures.failed, figures.failed ? " (first ones below)" : "");
+    for (const QString &f : figures.failures)
+        std::printf("  %s\n", qPrintable(f));
+    verify(database);
+    std::fflush(stdout);
+    return figures.failed == 0 ? 0 : 1;
+}
+
+int TShiftChange::runTerminal(const QString &range)
+{
+    const int first = range.section(u':', 0, 0).toInt();
+    const int count = range.section(u':', 1, 1).toInt();
+    TTerminal terminal(serverConnection(qEnvironmentVariable("ZMK_BENCH_DATABASE")));
+    terminal.start();
+    QDeadlineTimer deadline(TimeLimitMs);
+    setClock(11, 30);
+    for (int i = first; i < first + count && !deadline.hasExpired(); ++i)
+        dialogue(terminal, "report", TGenerator::employeeNumber(i), QString::fromLatin1(Orders[i % 4]), false);
+    setClock(15, 30);
+    for (int i = first; i < first + count && !deadline.hasExpired(); ++i)
+        dialogue(terminal, "clockout", TGenerator::employeeNumber(i), QString::fromLatin1(Orders[(i + 1) % 4]), true);
+    terminal.stop();
+    return 0;
+}

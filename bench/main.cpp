@@ -1,0 +1,73 @@
+// zmk4-bench: the terminal's interactions on the demo database and on a database of shop
+// scale side by side, and a shift change of ten terminals on one server. A program to run by
+// hand, not a test; see the README's section "Benchmark".
+
+#include "bench/Comparison.h"
+#include "bench/ShiftChange.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// Before the application object exists, or the system locale is already fixed: the terminal
+// runs German, and its prompts are compared as such.
+void prepareEnvironment()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The offscreen platform tells of every window feature it lacks; the figures matter here.
+void quietPlatform(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtWarningMsg || !message.startsWith(u"This plugin does not support"))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareEnvironment();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quietPlatform);
+    // Figures with a decimal point, whatever the terminal's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Benchmark of the ZMK4 terminal"));
+    parser.addHelpOption();
+    const QCommandLineOption folder(QStringLiteral("work"), QStringLiteral("Folder of the databases."),
+                                    QStringLiteral("folder"), QStringLiteral("/tmp/zmk4-bench"));
+    const QCommandLineOption repetitions(QStringLiteral("repetitions"), QStringLiteral("Repetitions per interaction."),
+                                         QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption noShift(QStringLiteral("no-shift-change"), QStringLiteral("Skip the shift change."));
+    const QCommandLineOption onlyShift(QStringLiteral("only-shift-change"), QStringLiteral("Only the shift change."));
+    // The modes the shift change starts this program in.
+    const QCommandLineOption server(QStringLiteral("shift-server"), QStringLiteral("(internal)"), QStringLiteral("database"));
+    const QCommandLineOption terminal(QStringLiteral("shift-terminal"), QStringLiteral("(internal)"), QStringLiteral("first:count"));
+    parser.addOptions({folder, repetitions, noShift, onlyShift, server, terminal});
+    parser.process(app);
+
+    try {
+        if (parser.isSet(terminal))
+            return TShiftChange::runTerminal(parser.value(terminal));
+        if (parser.isSet(server))
+            return TShiftChange::runOnServer(parser.value(server));
+        TComparison comparison(parser.value(folder), parser.value(repetitions).toInt());
+        int status = 0;
+        if (!parser.isSet(onlyShift))
+            comparison.run();
+        if (!parser.isSet(noShift))
+            status = TShiftChange::run(comparison.bigDatabase(), parser.value(folder));
+        return status;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zmk4-bench: %s\n", e.what());
+        return 1;
+    }
+}
