@@ -92,6 +92,9 @@ private:
 
 bool TfrmMain::HandleState(const QString &value)
 {
+    // The idle timer drops the connection between dialogues, and a broken link drops it at any
+    // time: the next input connects afresh.
+    DM->IBCConnection.open();
     switch (qu) {
     case 1:
         HandlePersonnelNumber(value);
@@ -133,9 +136,6 @@ QString TfrmMain::ActivityType() const
 
 void TfrmMain::HandlePersonnelNumber(const QString &value)
 {
-    // The idle timer drops the connection between dialogues.
-    if (!DM->IBCConnection.isConnected())
-        DM->IBCConnection.open();
     tmInaktiv->stop();
 
     if (value == Cmd::Storno) {
@@ -345,8 +345,7 @@ void TfrmMain::HandleCompletion(const QString &value)
             SetQuestion(9);
             return;
         }
-        if (BookWorkPeriod(false, keinePause))
-            StartNextActivity(ScanZeit);
+        Report(false, keinePause);
         ResetDialogue();
     } else if (value == Cmd::Storno) {
         ResetDialogue();
@@ -355,8 +354,8 @@ void TfrmMain::HandleCompletion(const QString &value)
             ShowMessage(textMessage);
             return;
         }
-        // A failed clock-out keeps the question, so that the employee can sign off again.
-        if (BookWorkPeriod(true, value == Cmd::KeinePauseArbEnde) && !ClockOut(ScanZeit))
+        // A failed write keeps the question, so that the employee can sign off again.
+        if (Report(true, value == Cmd::KeinePauseArbEnde) == TRecorder::WriteFailed)
             return;
         ResetDialogue();
     } else if (value == Cmd::WeitAuft) {
@@ -383,8 +382,7 @@ void TfrmMain::HandleSureToWorkOn(const QString &value)
     } else if (value == Cmd::Nein) {
         SetQuestion(7);
     } else if (value == Cmd::Ja) {
-        if (BookWorkPeriod(false, BestWei_SaveKP))
-            StartNextActivity(ScanZeit);
+        Report(false, BestWei_SaveKP);
         ResetDialogue();
     }
 }

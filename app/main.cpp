@@ -4,6 +4,7 @@
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 #include "platform/LogindPowerOff.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
@@ -29,6 +30,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     TfrmMain frmMain(arguments, services);
+    // A service stop or Ctrl+C ends the terminal as its close time does.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, &TfrmMain::RequestClose);
     frmMain.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A service manager restarts a terminal that could not start, not one that was ended.
+    return frmMain.StartupFailed() ? EXIT_FAILURE : status;
 }
