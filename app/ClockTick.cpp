@@ -91,6 +91,9 @@ void TfrmMain::RequestClose()
         sendBackModalDialog();
         return;
     }
+    // Also a message box of the start-up, which waits for a click that an unattended terminal
+    // never gets.
+    sendBackModalDialog();
     CarryOutClose();
 }
 

@@ -19,7 +19,6 @@
 #include "dialogs/FSearchTat.h"
 #include "dialogs/fMemo.h"
 #include "dialogs/fNachricht.h"
-#include "platform/TerminationSignals.h"
 #include "platform/Version.h"
 
 #include <QCheckBox>
@@ -79,11 +78,6 @@ void TfrmMain::FormShow()
     }
     DM = new TDM(this);
     connect(DM, &TDM::connectedChanged, cbxConnect, &QCheckBox::setChecked);
-    // The Firebird client puts its own signal handlers in place when it attaches.
-    connect(DM, &TDM::connectedChanged, this, [](bool connected) {
-        if (connected)
-            TTerminationSignals::install();
-    });
     CreateConnectionDialogs();
     setWindowTitle(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + VersionStr);
     m_localIni->SetConnectionProps(DM->IBCConnection);

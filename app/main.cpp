@@ -10,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists: see TTerminationSignals.
+    TTerminationSignals::block();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZMK Zeiterfassung"));
 

@@ -3,52 +3,63 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-// A handler may do almost nothing: it writes one byte, which the event loop reads.
-int signalFds[2] = {-1, -1};
-
-void onSignal(int)
+sigset_t terminationSet()
 {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalFds[0], &byte, 1);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    return set;
 }
 } // namespace
 
+void TTerminationSignals::block()
+{
+    // Threads started from now on inherit the mask, so no handler of any library sees them.
+    const sigset_t set = terminationSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TTerminationSignals::TTerminationSignals(QObject *parent) : QObject(parent)
 {
-    if (signalFds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalFds) != 0)
+    const sigset_t set = terminationSet();
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_fds) != 0)
         return;
-    m_notifier = new QSocketNotifier(signalFds[1], QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_fds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TTerminationSignals::readSignal);
-    install();
+    m_waiter = std::thread([this, set] {
+        for (;;) {
+            int number = 0;
+            if (sigwait(&set, &number) != 0 || m_stopping)
+                return;
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(m_fds[0], &byte, 1);
+        }
+    });
 }
 
 TTerminationSignals::~TTerminationSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(number, &action, nullptr);
-}
-
-void TTerminationSignals::install()
-{
-    if (signalFds[0] < 0)
-        return;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int number : {SIGTERM, SIGINT, SIGHUP})
-        ::sigaction(number, &action, nullptr);
+    if (m_waiter.joinable()) {
+        m_stopping = true;
+        pthread_kill(m_waiter.native_handle(), SIGTERM);
+        m_waiter.join();
+    }
+    for (const int fd : m_fds) {
+        if (fd >= 0)
+            ::close(fd);
+    }
 }
 
 void TTerminationSignals::readSignal()
 {
     char byte = 0;
-    if (::read(signalFds[1], &byte, 1) == 1)
+    if (::read(m_fds[1], &byte, 1) == 1)
         emit requested();
 }

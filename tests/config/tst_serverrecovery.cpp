@@ -11,6 +11,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace {
 
 class RecordingView : public TRecordingView
@@ -178,20 +185,20 @@ void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
 {
     // A listening socket whose queue is full: the kernel drops further connection requests
     // without an answer, as a host behind a firewall does.
-    QProcess hole;
-    hole.start(QStringLiteral("python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import socket,sys,time\n"
-                               "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen(0)\n"
-                               "port=s.getsockname()[1]; fill=[]\n"
-                               "for i in range(3):\n"
-                               "  c=socket.socket(); c.setblocking(False)\n"
-                               "  try: c.connect(('127.0.0.1',port))\n"
-                               "  except BlockingIOError: pass\n"
-                               "  fill.append(c)\n"
-                               "print(port, flush=True); time.sleep(120)\n")});
-    QVERIFY(hole.waitForReadyRead(5000));
-    const QString port = QString::fromLatin1(hole.readLine()).trimmed();
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(queued.back(), reinterpret_cast<sockaddr *>(&address), length);
+    }
+    const QString port = QString::number(ntohs(address.sin_port));
 
     TDbConnection connection;
     configure(connection);
@@ -207,8 +214,9 @@ void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
     }
     qInfo("gave up after %lld ms", clock.elapsed());
     QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 4000);
-    hole.kill();
-    hole.waitForFinished();
+    for (const int fd : queued)
+        ::close(fd);
+    ::close(listener);
 }
 
 QTEST_GUILESS_MAIN(TstServerRecovery)
