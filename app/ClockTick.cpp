@@ -77,17 +77,24 @@ void TfrmMain::Timer1Timer()
         lbAchtung->setText(QStringLiteral("Programm wird in %1 Min. beendet !").arg(n));
         lbAchtung->show();
     }
-    if (now > closing && isVisible()) {
-        Timer1->stop();
-        if (m_handlingDepth > 0) {
-            // A handling suspended in a modal dialog still works with the data module.
-            if (m_pendingEnd == TPendingEnd::None)
-                m_pendingEnd = TPendingEnd::Close;
-            sendBackModalDialog();
-            return;
-        }
-        CarryOutClose();
+    if (now > closing && isVisible())
+        RequestClose();
+}
+
+void TfrmMain::RequestClose()
+{
+    Timer1->stop();
+    if (m_handlingDepth > 0) {
+        // A handling suspended in a modal dialog still works with the data module.
+        if (m_pendingEnd == TPendingEnd::None)
+            m_pendingEnd = TPendingEnd::Close;
+        sendBackModalDialog();
+        return;
     }
+    // Also a message box of the start-up, which waits for a click that an unattended terminal
+    // never gets.
+    sendBackModalDialog();
+    CarryOutClose();
 }
 
 void TfrmMain::CarryOutClose()

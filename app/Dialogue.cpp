@@ -98,6 +98,9 @@ private:
 
 bool TfrmMain::HandleState(const QString &value)
 {
+    // The idle timer drops the connection between dialogues, and a broken link drops it at any
+    // time: the next input connects afresh.
+    DM->IBCConnection.open();
     switch (qu) {
     case quPersonalnummer:
         HandlePersonnelNumber(value);
@@ -159,9 +162,6 @@ void TfrmMain::EndWithoutEmployee()
 
 void TfrmMain::IdentifyEmployee(const QString &value)
 {
-    // The idle timer drops the connection between dialogues.
-    if (!DM->IBCConnection.isConnected())
-        DM->IBCConnection.open();
     tmInaktiv->stop();
 
     if (value == Cmd::Storno) {
@@ -376,8 +376,7 @@ void TfrmMain::HandleCompletion(const QString &value)
             SetQuestion(quSicherWeiterarbeiten);
             return;
         }
-        if (BookWorkPeriod(false, keinePause))
-            StartNextActivity(ScanZeit);
+        Report(false, keinePause);
         ResetDialogue();
     } else if (value == Cmd::Storno) {
         ResetDialogue();
@@ -386,8 +385,8 @@ void TfrmMain::HandleCompletion(const QString &value)
             ShowMessage(textMessage);
             return;
         }
-        // A failed clock-out keeps the question, so that the employee can sign off again.
-        if (BookWorkPeriod(true, value == Cmd::KeinePauseArbEnde) && !ClockOut(ScanZeit))
+        // A failed write keeps the question, so that the employee can sign off again.
+        if (Report(true, value == Cmd::KeinePauseArbEnde) == TRecorder::WriteFailed)
             return;
         ResetDialogue();
     } else if (value == Cmd::WeitAuft) {
@@ -414,8 +413,7 @@ void TfrmMain::HandleSureToWorkOn(const QString &value)
     } else if (value == Cmd::Nein) {
         SetQuestion(quAbschluss);
     } else if (value == Cmd::Ja) {
-        if (BookWorkPeriod(false, BestWei_SaveKP))
-            StartNextActivity(ScanZeit);
+        Report(false, BestWei_SaveKP);
         ResetDialogue();
     }
 }

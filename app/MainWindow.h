@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "booking/Recording.h"
 #include "common/Auftrag.h"
 #include "common/DateTime.h"
 
@@ -25,7 +26,6 @@ class TDM;
 class TLocalIni;
 class TInputEdit;
 class TPaintBox;
-class TRecorder;
 struct TRecordingFields;
 class TfrmNachricht;
 class TFrmDanke;
@@ -192,6 +192,12 @@ public:
     void tmClosingTimer();
     void tmInaktivTimer();
 
+    // Ends the program the way the close time does: at once, or when the handling of an input
+    // that is in progress ends.
+    void RequestClose();
+    // True when start-up could not reach the database or its configuration and ended the program.
+    bool StartupFailed() const { return m_startupFailed; }
+
     // The one entry of all input: typed text, keypad, answer buttons and scanned codes.
     void ProcessInput(const QString &input);
     void RefreshInfoPanel();
@@ -212,6 +218,8 @@ private:
     void FormCreate(const QStringList &arguments);
     void FormDestroy();
     void ReleaseDataModule();
+    // Shows why the terminal cannot start and ends the program with a failure status.
+    void FailStartup(const QString &text);
 
     // clock and timers (ClockTick.cpp)
     void PowerOffComputer();
@@ -249,11 +257,9 @@ private:
     void ShowMessage(const QString &text);
 
     // recording (Recording.cpp): the booking operations with the dialogue's fields
-    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
+    TRecorder::TReportResult Report(bool ArbEnde, bool bKeinePause);
     double GetShiftEnd();
     bool ClockIn(bool manual, TDateTime time);
-    bool ClockOut(TDateTime time);
-    bool StartNextActivity(TDateTime time);
     bool ClearEmployeeStart();
     void ClearEmployeeMessage();
     // Runs one recording operation on a copy of the dialogue's fields, with this window's
@@ -297,4 +303,5 @@ private:
     std::unique_ptr<TLocalIni> m_localIni;
     QSize m_designSize;
     bool m_shownOnce = false;
+    bool m_startupFailed = false;
 };

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
+#include "data/DM.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 
@@ -43,6 +44,7 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     fields.mit = mit;
     fields.tat = tat;
     fields.ScanZeit = ScanZeit;
+    fields.MiTatStart = MiTatStart;
     fields.auf = auf;
     fields.nacht = nacht;
     fields.PausenDauer = PausenDauer;
@@ -50,6 +52,8 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     TDialogueRecordingView view(
         *m_services.nachricht, *m_services.danke,
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
+    // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
+    DM->IBCConnection.open();
     TRecorder recorder(*DM, fields, view);
     // A booking cuts an entered break that is longer than its part; the cut value stands, also
     // when a later part fails with an error.
@@ -57,11 +61,11 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     operation(recorder, fields);
 }
 
-bool TfrmMain::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
+TRecorder::TReportResult TfrmMain::Report(bool ArbEnde, bool bKeinePause)
 {
-    bool booked = false;
-    Record([&](TRecorder &recorder, TRecordingFields &) { booked = recorder.BookWorkPeriod(ArbEnde, bKeinePause); });
-    return booked;
+    TRecorder::TReportResult result = TRecorder::WriteFailed;
+    Record([&](TRecorder &recorder, TRecordingFields &) { result = recorder.Report(ArbEnde, bKeinePause); });
+    return result;
 }
 
 double TfrmMain::GetShiftEnd()
@@ -75,20 +79,6 @@ bool TfrmMain::ClockIn(bool manual, TDateTime time)
 {
     bool done = false;
     Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockIn(manual, time); });
-    return done;
-}
-
-bool TfrmMain::ClockOut(TDateTime time)
-{
-    bool done = false;
-    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockOut(time); });
-    return done;
-}
-
-bool TfrmMain::StartNextActivity(TDateTime time)
-{
-    bool done = false;
-    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.StartNextActivity(time); });
     return done;
 }
 

@@ -9,6 +9,7 @@
 #include "common/ZmkError.h"
 #include "data/DBIniFile.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
 #include "data/LocalIni.h"
 #include "dialogs/FSearchAuftrag.h"
 #include "dialogs/FSearchKunde.h"
@@ -69,7 +70,12 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    m_localIni->ReadConnectionInfo(-1);
+    try {
+        m_localIni->ReadConnectionInfo(-1);
+    } catch (const EZmkError &e) {
+        FailStartup(e.message());
+        return;
+    }
     DM = new TDM(this);
     connect(DM, &TDM::connectedChanged, cbxConnect, &QCheckBox::setChecked);
     CreateConnectionDialogs();
@@ -80,16 +86,16 @@ void TfrmMain::FormShow()
     try {
         DM->IBCConnection.open();
         m_localIni->ReadPfade(DM->IBCConnection);
+    } catch (const EDbConnectFailed &e) {
+        failure = e.detail();
     } catch (const EZmkError &e) {
         failure = e.message();
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
     if (failure) {
-        ShowMessageBox(TMessageIcon::Critical, QStringLiteral("Kann keine Serververbindung herstellen. (")
-                                                   + m_localIni->DataBase + QStringLiteral(")\r") + *failure);
-        // Closing from inside the show would confuse the toolkit; the loop closes it next.
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        FailStartup(QStringLiteral("Kann keine Serververbindung herstellen. (") + m_localIni->DataBase
+                    + QStringLiteral(")\r") + *failure);
         return;
     }
     m_localIni.reset();
@@ -109,6 +115,14 @@ void TfrmMain::FormShow()
     setMinimumSize(size());
     ResetDialogue();
     DM->IBCConnection.close();
+}
+
+void TfrmMain::FailStartup(const QString &text)
+{
+    m_startupFailed = true;
+    ShowMessageBox(TMessageIcon::Critical, text);
+    // Closing from inside the show would confuse the toolkit; the loop closes it next.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 TfrmMain::~TfrmMain()

@@ -6,11 +6,14 @@
 #include "common/Log.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/Version.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Before any thread exists: see TTerminationSignals.
+    TTerminationSignals::block();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZMK Zeiterfassung"));
     zmkLog(QStringLiteral("Start, Version ") + programVersion());
@@ -33,6 +36,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     TfrmMain frmMain(arguments, services);
+    // A service stop or Ctrl+C ends the terminal as its close time does.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, &TfrmMain::RequestClose);
     frmMain.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A service manager restarts a terminal that could not start, not one that was ended.
+    return frmMain.StartupFailed() ? EXIT_FAILURE : status;
 }

@@ -6,11 +6,17 @@
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
+#include "data/DbTransaction.h"
 
 #include <cmath>
 
 const QString TRecorder::kSchreibfehler =
     QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!");
+const QString TRecorder::kAnderesTerminal =
+    QStringLiteral("Sie wurden inzwischen an einem anderen Terminal erfasst. Bitte melden Sie sich neu an.");
+const QString TRecorder::kGleichzeitig =
+    QStringLiteral("Ein anderes Terminal bucht gerade dieselben Daten. Bitte noch einmal versuchen.");
 
 namespace {
 // The overtime code of every row of a night shift.
@@ -57,14 +63,14 @@ QList<double> TRecorder::OpenHours() const
 
 void TRecorder::AddActualHours(const QString &ofNumm, double stunden)
 {
-    TDbTable &t = m_dm.tbAufsstd;
-    if (t.findKey({ofNumm, m_f.tat})) {
-        const double ist = t.field(QStringLiteral("ASISTSTD")).asFloat();
-        t.edit();
-        t.setField(QStringLiteral("ASISTSTD"), ist + stunden);
-        t.post();
+    TDbQuery &add = m_dm.sqlAddIstStd;
+    add.setParam(QStringLiteral("STUNDEN"), stunden);
+    add.setParam(QStringLiteral("ASOFNUMM"), ofNumm);
+    add.setParam(QStringLiteral("ASRMTAT"), m_f.tat);
+    add.execute();
+    if (add.rowsAffected() > 0)
         return;
-    }
+    TDbTable &t = m_dm.tbAufsstd;
     m_dm.tbTat.findKey({m_f.tat});
     const QString koNumm = m_dm.tbTat.field(QStringLiteral("TAKONUMM")).asString();
     t.append();
@@ -123,6 +129,7 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
     E = DateTime::roundHundredths(E);
 
     int r = TZeiterfassung::Gebucht;
+    bool alleGebucht = true;
     if (A < E) {
         const qsizetype n = m_f.auf.size();
         const QList<double> enden = PeriodSplit::partEnds(A, E, n >= 2 ? OpenHours() : QList<double>());
@@ -151,16 +158,14 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
             r = ze.Insert(m_f.tat, ofNumm, QString(), von, bis, p, pb, m_f.nacht ? kNachtKennz : QString(), zl, zm,
                           0, -1, m_f.ZeiterfaMemo, true);
             ShowInsertResult(r, ze.GetLastExceptionMessage());
+            alleGebucht = alleGebucht && r == TZeiterfassung::Gebucht;
             if (!ofNumm.isEmpty() && r == TZeiterfassung::Gebucht)
                 AddActualHours(ofNumm, bis - von);
             von = bis;
         }
     }
 
-    if (r != TZeiterfassung::Gebucht)
-        return false;
-    m_view.ShowThankYou();
-    return true;
+    return alleGebucht;
 }
 
 double TRecorder::GetShiftEnd()
@@ -186,6 +191,80 @@ double TRecorder::GetShiftEnd()
     return ende;
 }
 
+TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TDbTransaction transaction(m_dm.IBCConnection);
+            const TReportResult result = write();
+            // The booking engine reports its errors as results; a broken link among them has
+            // dropped the connection.
+            if (!m_dm.IBCConnection.isConnected())
+                throw EDbConnectionLost(TDbConnection::kKeineVerbindung);
+            if (result == Booked)
+                transaction.commit();
+            return result;
+        } catch (const EDbConflict &) {
+            // The other terminal has finished by now: a fresh transaction sees what it wrote.
+            if (attempt == 2) {
+                m_view.ShowMessage(kGleichzeitig);
+                return WriteFailed;
+            }
+        } catch (const EDbConnectionLost &e) {
+            m_view.ShowMessage(e.message());
+            return WriteFailed;
+        }
+    }
+}
+
+bool TRecorder::LockEmployee(TDateTime MiTatStart)
+{
+    TDbQuery &lock = m_dm.qryLockMitarbei;
+    lock.setParam(QStringLiteral("MINUMM"), m_f.mit);
+    lock.open();
+    const bool found = !lock.eof();
+    const TDbField tatStart = lock.field(QStringLiteral("MITATSTART"));
+    lock.close();
+    if (!found)
+        return false;
+    if (tatStart.isNull())
+        return MiTatStart == -1.0;
+    // Both values come from the same column; a millisecond is far below any change.
+    return std::abs(tatStart.asDateTime() - MiTatStart) < 1.0 / 86400000;
+}
+
+TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
+{
+    const int pausenDauer = m_f.PausenDauer;
+    const TReportResult result = WriteAtOnce([&] {
+        // A repeated attempt starts from the entered break, not from one cut by the first.
+        m_f.PausenDauer = pausenDauer;
+        if (!LockEmployee(m_f.MiTatStart)) {
+            m_view.ShowMessage(kAnderesTerminal);
+            return Refused;
+        }
+        if (!BookWorkPeriod(ArbEnde, bKeinePause))
+            return Refused;
+        try {
+            if (ArbEnde)
+                WriteClockOut(m_f.ScanZeit);
+            else
+                WriteNextActivity(m_f.ScanZeit);
+        } catch (const EDbConflict &) {
+            throw;
+        } catch (const EDbConnectionLost &) {
+            throw;
+        } catch (const std::exception &) {
+            m_view.ShowMessage(kSchreibfehler);
+            return WriteFailed;
+        }
+        return Booked;
+    });
+    if (result == Booked)
+        m_view.ShowThankYou();
+    return result;
+}
+
 bool TRecorder::ClearEmployeeStart()
 {
     try {
@@ -194,70 +273,74 @@ bool TRecorder::ClearEmployeeStart()
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
         m_dm.sqlWriteMitArb.execute();
         return true;
+    } catch (const EDbConnectionLost &e) {
+        m_view.ShowMessage(e.message());
     } catch (const std::exception &) {
         m_view.ShowMessage(kSchreibfehler);
-        m_view.ResetDialogue();
-        return false;
     }
+    m_view.ResetDialogue();
+    return false;
 }
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
 {
-    try {
-        m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
-        m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
-        m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
-        m_dm.sqlWriteMitArb.execute();
+    const TReportResult result = WriteAtOnce([&] {
+        if (!LockEmployee(-1.0)) {
+            m_view.ShowMessage(kAnderesTerminal);
+            return Refused;
+        }
+        try {
+            m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
+            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
+            m_dm.sqlWriteMitArb.execute();
 
-        m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
-        m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
-        m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
-        if (manuell)
-            m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
-        else
-            m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
-        m_dm.sqlInsKommt.execute();
-
+            m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+            m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
+            m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
+            if (manuell)
+                m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
+            else
+                m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
+            m_dm.sqlInsKommt.execute();
+        } catch (const EDbConflict &) {
+            throw;
+        } catch (const EDbConnectionLost &) {
+            throw;
+        } catch (const std::exception &) {
+            m_view.ShowMessage(kSchreibfehler);
+            return WriteFailed;
+        }
+        return Booked;
+    });
+    if (result == WriteFailed)
+        return false;
+    if (result == Booked)
         m_view.ShowThankYou();
-        m_view.ResetDialogue();
-        return true;
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-        return false;
-    }
+    // Clocked in here or by another terminal meanwhile: either way this dialogue is over.
+    m_view.ResetDialogue();
+    return result == Booked;
 }
 
-bool TRecorder::ClockOut(TDateTime at)
+void TRecorder::WriteClockOut(TDateTime at)
 {
-    try {
-        m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
-        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
-        m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
-        m_dm.sqlWriteMitArb.execute();
+    m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+    m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
+    m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
+    m_dm.sqlWriteMitArb.execute();
 
-        // The departure closes the open attendance row of its own date.
-        m_dm.sqlWriteGeht.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
-        m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), at);
-        m_dm.sqlWriteGeht.setParamTime(QStringLiteral("MZGEHT"), at);
-        m_dm.sqlWriteGeht.execute();
-        return true;
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-        return false;
-    }
+    // The departure closes the open attendance row of its own date.
+    m_dm.sqlWriteGeht.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+    m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), at);
+    m_dm.sqlWriteGeht.setParamTime(QStringLiteral("MZGEHT"), at);
+    m_dm.sqlWriteGeht.execute();
 }
 
-bool TRecorder::StartNextActivity(TDateTime at)
+void TRecorder::WriteNextActivity(TDateTime at)
 {
-    try {
-        m_dm.sqlWriteMitTat.setParam(QStringLiteral("MINUMM"), m_f.mit);
-        m_dm.sqlWriteMitTat.setParamDateTime(QStringLiteral("MITATSTART"), at);
-        m_dm.sqlWriteMitTat.execute();
-        return true;
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-        return false;
-    }
+    m_dm.sqlWriteMitTat.setParam(QStringLiteral("MINUMM"), m_f.mit);
+    m_dm.sqlWriteMitTat.setParamDateTime(QStringLiteral("MITATSTART"), at);
+    m_dm.sqlWriteMitTat.execute();
 }
 
 void TRecorder::ClearEmployeeMessage()

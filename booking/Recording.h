@@ -5,36 +5,56 @@
 
 #include <QString>
 
+#include <functional>
+
 class TDM;
 class TRecordingView;
 
 // The operations that record what an employee reports at the terminal: the booking of a work
 // period over the orders of the report, the arrival and departure, and the employee's state.
 // The employee, activity and order tables of the data module must be open (OpenAllTables).
+// What one operation writes is written at once or not at all, under a lock of the employee's
+// row, so that two terminals cannot record one employee twice.
 class TRecorder
 {
 public:
     TRecorder(TDM &dm, TRecordingFields &fields, TRecordingView &view);
 
-    // Books the period from the employee's activity start to ScanZeit. True when the last
-    // booking succeeded or there was nothing to book; then the thank-you window has been shown.
-    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
+    enum TReportResult {
+        Booked,      // everything is written; the thank-you window has been shown
+        Refused,     // nothing is written: the booking was refused or the employee's state changed
+        WriteFailed, // nothing is written: the database failed; the same report may be repeated
+    };
+
+    // The report at the end of an activity: books the period from the employee's activity
+    // start to ScanZeit and then starts the next activity at ScanZeit, or with ArbEnde ends the
+    // working day at ScanZeit. All of it is written in one transaction or nothing is.
+    TReportResult Report(bool ArbEnde, bool bKeinePause);
     // The end of today's shift of the employee in decimal hours; 0 when there is none.
     double GetShiftEnd();
     // Marks the employee as not at work. False when the write failed (message shown, dialogue reset).
     bool ClearEmployeeStart();
-    // Starts the working day at `at`. False when a write failed (message shown, dialogue kept).
+    // Starts the working day at `at`. False when it was not written (message shown; the dialogue
+    // is reset when another terminal clocked the employee in meanwhile).
     bool ClockIn(bool manuell, TDateTime at);
-    // Ends the working day at `at`. False when a write failed (message shown).
-    bool ClockOut(TDateTime at);
-    // The next activity starts at `at`. False when the write failed (message shown).
-    bool StartNextActivity(TDateTime at);
     // Clears the employee's note after it was shown.
     void ClearEmployeeMessage();
 
     static const QString kSchreibfehler;
+    static const QString kAnderesTerminal;
+    static const QString kGleichzeitig;
 
 private:
+    // Runs write in one transaction, committed when it returns Booked. A clash with another
+    // terminal's transaction is tried once more in a fresh transaction.
+    TReportResult WriteAtOnce(const std::function<TReportResult()> &write);
+    // Locks the employee's row; false when the employee's activity start is no longer
+    // MiTatStart (-1: not at work), because another terminal recorded meanwhile.
+    bool LockEmployee(TDateTime MiTatStart);
+    // Books the period in the caller's transaction; true when every part was booked.
+    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
+    void WriteClockOut(TDateTime at);
+    void WriteNextActivity(TDateTime at);
     // The hours still open per order of the report for the activity, none negative.
     QList<double> OpenHours() const;
     void AddActualHours(const QString &ofNumm, double stunden);

@@ -60,7 +60,12 @@ TDM::TDM(QObject *parent)
       qrySchicht(IBCConnection,
                  {QStringLiteral("SELECT SCVON, SCBIS"),
                   QStringLiteral("FROM SCHICHTEN"),
-                  QStringLiteral("where SCSCHICHT=:SCHICHT and SCTAG=:TAG")})
+                  QStringLiteral("where SCSCHICHT=:SCHICHT and SCTAG=:TAG")}),
+      qryLockMitarbei(IBCConnection,
+                      {QStringLiteral("SELECT MITATSTART FROM MITARBEI WHERE MINUMM = :MINUMM WITH LOCK")}),
+      sqlAddIstStd(IBCConnection,
+                   {QStringLiteral("UPDATE AUFSSTD SET ASISTSTD = ASISTSTD + :STUNDEN"),
+                    QStringLiteral("WHERE ASOFNUMM = :ASOFNUMM AND ASRMTAT = :ASRMTAT")})
 {
     tbMitarbei.setFilter(QStringLiteral("MIAUSTR is NULL or (MIAUSTR>'TODAY')"));
     tbMitarbei.setKeyFields(QStringLiteral("MINUMM"));

@@ -30,6 +30,12 @@ public:
     TDbQuery sqlWriteMitTat;
     TDbQuery sqlWriteMitText;
     TDbQuery qrySchicht;
+    // Locks the employee's row for the rest of the transaction: one terminal at a time books
+    // for an employee.
+    TDbQuery qryLockMitarbei;
+    // Adds hours to the actual hours in the statement itself, so that concurrent bookings on
+    // one order all count.
+    TDbQuery sqlAddIstStd;
 
     void FindAuftrag(const QString &ANumm);
     void FindOffert(const QString &OfNumm);

@@ -4,14 +4,26 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 // The database connection: a Firebird database on a server or, with an empty server name,
 // through the embedded engine. Nothing connects by itself: every dataset on a closed
 // connection refuses to work.
+//
+// Statements outside a transaction of this connection commit by themselves; between
+// startTransaction() and commit() or rollback() every statement runs in that one transaction.
+// A connection whose link to the server broke is recognised from the error and dropped, so
+// that the next connect starts afresh.
 class TDbConnection : public QObject
 {
     Q_OBJECT
 
 public:
+    // What the employee reads when the database cannot be reached.
+    static const QString kKeineVerbindung;
+    // Seconds a connect waits for the server before giving up.
+    static constexpr int kDefaultConnectTimeout = 10;
+
     explicit TDbConnection(QObject *parent = nullptr);
     ~TDbConnection() override;
 
@@ -30,14 +42,30 @@ public:
     // both the embedded engine and a server, so this only documents the choice.
     QString clientLibrary() const { return m_clientLibrary; }
     void setClientLibrary(const QString &library) { m_clientLibrary = library; }
+    int connectTimeout() const { return m_connectTimeout; }
+    void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
 
-    // Opens the connection; throws EZmkError with the driver's text when it fails.
+    // Opens the connection; throws EZmkError with the driver's text when it fails, or the
+    // German text of an unreachable server when it does not answer within the connect timeout.
     void open();
     void close();
     bool isConnected() const;
 
-    // Throws unless the connection is open. Every dataset calls it before touching the database.
+    // Throws EDbConnectionLost unless the connection is open. Every dataset calls it before
+    // touching the database.
     void requireConnected() const;
+
+    // One read-write transaction for everything until commit() or rollback().
+    void startTransaction();
+    void commit();
+    // Never throws: it runs on the way out of failures.
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Throws the error of a failed database call as EZmkError. A broken link drops the
+    // connection first and throws kKeineVerbindung; a clash with another transaction throws
+    // EDbConflict.
+    [[noreturn]] void fail(const QSqlError &error);
 
     // The driver's connection, for the datasets of this layer.
     QSqlDatabase handle() const;
@@ -47,6 +75,9 @@ signals:
     void afterDisconnect();
 
 private:
+    // Forgets the driver's connection and its state; the next open() attaches afresh.
+    void drop();
+
     QString m_connectionName;
     QString m_database;
     QString m_server;
@@ -54,4 +85,6 @@ private:
     QString m_userName;
     QString m_password;
     QString m_clientLibrary = QStringLiteral("fbclient.dll");
+    int m_connectTimeout = kDefaultConnectTimeout;
+    bool m_inTransaction = false;
 };

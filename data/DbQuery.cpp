@@ -87,18 +87,18 @@ void TDbQuery::run(bool select)
     m_query = std::make_unique<QSqlQuery>(m_connection.handle());
     m_query->setForwardOnly(true);
     if (!m_query->prepare(positional.text)) {
-        const QString text = m_query->lastError().text();
+        const QSqlError error = m_query->lastError();
         m_query.reset();
-        throw EZmkError(text);
+        m_connection.fail(error);
     }
     for (const QString &name : positional.names) {
         requireStorable(boundValue(name));
         m_query->addBindValue(boundValue(name));
     }
     if (!m_query->exec()) {
-        const QString text = m_query->lastError().text();
+        const QSqlError error = m_query->lastError();
         m_query.reset();
-        throw EZmkError(text);
+        m_connection.fail(error);
     }
     if (select && !m_query->isSelect()) {
         m_query.reset();
@@ -114,9 +114,9 @@ void TDbQuery::fetch()
         return;
     }
     if (m_query && m_query->lastError().isValid()) {
-        const QString text = m_query->lastError().text();
+        const QSqlError error = m_query->lastError();
         close();
-        throw EZmkError(text);
+        m_connection.fail(error);
     }
     m_row = QSqlRecord();
     m_eof = true;

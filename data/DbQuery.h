@@ -14,8 +14,9 @@ class QSqlQuery;
 class TDbConnection;
 
 // A query or statement: SQL lines with named parameters (":NAME", matched without regard to
-// case, one value however often a name occurs). Every statement commits by itself; a select
-// holds its transaction only while it is open, so close it as soon as the rows are read.
+// case, one value however often a name occurs). Outside a transaction of the connection every
+// statement commits by itself and a select holds its own transaction only while it is open, so
+// close it as soon as the rows are read; inside one, everything runs in that transaction.
 class TDbQuery
 {
 public:

@@ -93,12 +93,17 @@ void TLocalIni::ReadConnectionInfo(int ConnectionNrOverride)
     FPassword = ini.ReadString(section, QStringLiteral("Password"), QStringLiteral("ruxKfaa7"));
     FEmbeddedUser = ini.ReadString(section, QStringLiteral("EmbeddedUser"), QStringLiteral("SYSDBA"));
     FEmbeddedPassword = ini.ReadString(section, QStringLiteral("EmbeddedPassword"), QStringLiteral("pinewheel"));
+    // A limit of no whole seconds would wait without end: such a value takes the default.
+    bool ok = false;
+    const int timeout = ini.ReadString(section, QStringLiteral("ConnectTimeout"), QString()).trimmed().toInt(&ok);
+    FConnectTimeout = ok && timeout > 0 ? timeout : TDbConnection::kDefaultConnectTimeout;
 }
 
 void TLocalIni::SetConnectionProps(TDbConnection &aConn) const
 {
     aConn.setDatabase(DataBase);
     aConn.setPort(Port);
+    aConn.setConnectTimeout(FConnectTimeout);
     if (asciiUpper(Server) != QLatin1String("EMBEDDED")) {
         aConn.setServer(Server);
         aConn.setClientLibrary(QStringLiteral("fbclient.dll"));

@@ -22,7 +22,8 @@ public:
     // -1 takes the connection number of the current user (1 when none is stored); any other
     // value is itself the connection number.
     void ReadConnectionInfo(int ConnectionNrOverride);
-    // Applies database, server, port, client library and account to a closed connection.
+    // Applies database, server, port, connect timeout, client library and account to a closed
+    // connection.
     void SetConnectionProps(TDbConnection &aConn) const;
     // Makes ToNr the current user's connection number for later starts.
     static void Firmenwechsel(int ToNr);
@@ -61,4 +62,6 @@ private:
     QString FPassword;
     QString FEmbeddedUser;
     QString FEmbeddedPassword;
+    // Seconds a connect to the server may take.
+    int FConnectTimeout = 0;
 };

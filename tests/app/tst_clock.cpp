@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include "app/InputEdit.h"
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -204,18 +205,21 @@ private slots:
         QTest::keyClick(w.edInput, Qt::Key_Return);
         QCOMPARE(w.qu, 3);
 
-        QWidget *dialog = nullptr;
+        // The search goes with the data module it works on: watched, not held.
+        QPointer<QWidget> dialog;
+        bool dialogShown = false;
         bool dataModuleDuringHandling = false;
         QTimer::singleShot(0, &w, [&] {
             dialog = QApplication::activeModalWidget();
+            dialogShown = dialog != nullptr;
             Clock::setFixed(todayAt(12, 0, 1));
             w.Timer1Timer();
             dataModuleDuringHandling = w.DM != nullptr;
         });
         w.btSearch->click();
 
-        QVERIFY(dialog);
-        QVERIFY(!dialog->isVisible());
+        QVERIFY(dialogShown);
+        QVERIFY(!dialog || !dialog->isVisible());
         QVERIFY(dataModuleDuringHandling);
         QVERIFY(!w.DM);
         QVERIFY(w.tmClosing->isActive());

@@ -400,7 +400,8 @@ void TestDialogueFlow::breakCutAlsoWhenBookingFails()
     QCOMPARE(f.window->PausenDauer, 90);
     f.click(f.window->btJA);
 
-    QCOMPARE(bookings(f).size(), 1);
+    // The refused update takes the rows of the report with it.
+    QCOMPARE(bookings(f).size(), 0);
     QVERIFY(!f.base.boxes.isEmpty());
     QVERIFY2(f.base.boxes.last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.base.boxes.last().second));
     // The break was cut to the hour of the period, as the booking wrote it.

@@ -6,9 +6,12 @@
 #include "data/DM.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 using namespace BookingFixture;
 
@@ -148,6 +151,45 @@ private:
         TRecorder recorder{dm, fields, view};
     };
 
+    // Another terminal's transaction, held open on a connection of its own until commit().
+    struct HeldTransaction
+    {
+        explicit HeldTransaction(TestDatabase &db)
+        {
+            db.configure(connection);
+            connection.open();
+            connection.startTransaction();
+        }
+        void exec(const QString &sql)
+        {
+            TDbQuery(connection, {sql}).execute();
+        }
+        TDbConnection connection;
+    };
+
+    // One operation of a second terminal, on a thread of its own so that it can wait for a lock
+    // the test holds; the thread makes its own connection, as a connection stays on its thread.
+    static std::thread otherTerminal(TestDatabase &db, TRecordingFields fields,
+                                     std::function<void(TRecorder &, RecordingView &)> operation)
+    {
+        return std::thread([&db, fields, operation]() mutable {
+            TDM dm;
+            db.configure(dm.IBCConnection);
+            dm.IBCConnection.open();
+            dm.OpenAllTables();
+            RecordingView view;
+            TRecorder recorder(dm, fields, view);
+            operation(recorder, view);
+        });
+    }
+
+    // Lets a thread reach its lock wait before the holder commits.
+    static void commitAfterAWhile(HeldTransaction &held)
+    {
+        QThread::msleep(500);
+        held.connection.commit();
+    }
+
     static void setEmployeeState(TestDatabase &db, const QString &mit, TDateTime tatStart, TDateTime arbStart)
     {
         db.exec("update MITARBEI set MITATSTART = ?, MIARBSTART = ? where MINUMM = ?",
@@ -221,11 +263,14 @@ private slots:
         QTest::newRow("failed write") << BookCase().failWhen("NEW.ZEANFANG >= 0") << false
                                       << QStringList{"Zeiterfa - Exception ! *Testfehler*"} << QStringList()
                                       << QStringList{"OF1 P1 K1 10 2"} << -1;
-        QTest::newRow("failed write of the first of two parts: the second still books")
-            << BookCase().failWhen("NEW.ZEOFNUMM = 'OF1'").auf({"OF1", "OF2"}).aufsstd({"OF1:1:0", "OF2:1:0"}) << true
-            << QStringList{"Zeiterfa - Exception ! *Testfehler*"}
-            << QStringList{"10-12 p0 pb0 ue:- zl:.../0 of:OF2 bem:-"} << QStringList{"OF1 P1 K1 1 0", "OF2 P1 K1 1 2"}
-            << -1;
+        QTest::newRow("failed write of the first of two parts: nothing is booked")
+            << BookCase().failWhen("NEW.ZEOFNUMM = 'OF1'").auf({"OF1", "OF2"}).aufsstd({"OF1:1:0", "OF2:1:0"}) << false
+            << QStringList{"Zeiterfa - Exception ! *Testfehler*"} << QStringList()
+            << QStringList{"OF1 P1 K1 1 0", "OF2 P1 K1 1 0"} << -1;
+        QTest::newRow("failed write of the second of two parts: nothing is booked")
+            << BookCase().failWhen("NEW.ZEOFNUMM = 'OF2'").auf({"OF1", "OF2"}).aufsstd({"OF1:1:0", "OF2:1:0"}) << false
+            << QStringList{"Zeiterfa - Exception ! *Testfehler*"} << QStringList()
+            << QStringList{"OF1 P1 K1 1 0", "OF2 P1 K1 1 0"} << -1;
     }
     void bookWorkPeriod()
     {
@@ -257,13 +302,14 @@ private slots:
         t.fields.mit = c.m_mit;
         t.fields.tat = c.m_tat;
         t.fields.ScanZeit = c.m_scan;
+        t.fields.MiTatStart = c.m_tatStart;
         for (const QString &of : c.m_auf)
             t.fields.auf << auftrag(of);
         t.fields.nacht = c.m_nacht;
         t.fields.PausenDauer = c.m_pausen;
         t.fields.ZeiterfaMemo = c.m_memo;
 
-        QCOMPARE(t.recorder.BookWorkPeriod(c.m_arbEnde, c.m_keinePause), ok);
+        QCOMPARE(t.recorder.Report(c.m_arbEnde, c.m_keinePause) == TRecorder::Booked, ok);
 
         QCOMPARE(t.view.messages.size(), messages.size());
         for (int i = 0; i < messages.size(); ++i)
@@ -273,6 +319,14 @@ private slots:
         QCOMPARE(bookings(db), rows);
         QCOMPARE(planAndActual(db), hours);
         QCOMPARE(t.fields.PausenDauer, pausenDauer);
+        // The employee's state moves with the booking and only with it.
+        const auto state = db.rows("select MITATSTART, MIARBSTART from MITARBEI where MINUMM = ?", {c.m_mit});
+        if (!ok)
+            QCOMPARE(state[0][0].toDateTime(), DateTime::toQDateTime(c.m_tatStart));
+        else if (c.m_arbEnde)
+            QVERIFY(state[0][0].isNull() && state[0][1].isNull());
+        else
+            QCOMPARE(state[0][0].toDateTime(), DateTime::toQDateTime(c.m_scan));
         // Every booking is dated on the day of the work start.
         const auto dates = db.rows("select distinct ZEAUFZDAT from ZEITERFA");
         QVERIFY(dates.size() <= 1);
@@ -289,9 +343,101 @@ private slots:
         t.fields.mit = "7";
         t.fields.tat = "NIX";
         t.fields.ScanZeit = at(0, "09:00");
-        QVERIFY_THROWS_EXCEPTION(EZmkError, t.recorder.BookWorkPeriod(false, false));
+        t.fields.MiTatStart = at(0, "08:00");
+        QVERIFY_THROWS_EXCEPTION(EZmkError, t.recorder.Report(false, false));
         QCOMPARE(t.view.thankYous, 0);
         QCOMPARE(bookings(db), QStringList());
+        QCOMPARE(db.scalar("select MITATSTART from MITARBEI where MINUMM = '7'").toDateTime(),
+                 DateTime::toQDateTime(at(0, "08:00")));
+    }
+
+    // Terminal A has recorded the employee but not yet committed when terminal B reports: B
+    // waits, clashes with A's commit, tries again and then sees that A was first.
+    void reportWaitingForAnotherTerminalBooksNothing()
+    {
+        TestDatabase db;
+        arrange(db);
+        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
+        HeldTransaction a(db);
+        a.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, ZEPAUBEZ, ZETARMTAT) "
+               "values ('7', '2026-03-02', 8, 12, 0, 0, 'I1')");
+        a.exec("update MITARBEI set MITATSTART = '2026-03-02 12:00:00' where MINUMM = '7'");
+
+        TRecordingFields fields;
+        fields.mit = "7";
+        fields.tat = "I1";
+        fields.MiTatStart = at(0, "08:00");
+        fields.ScanZeit = at(0, "12:00");
+        TRecorder::TReportResult result = TRecorder::Booked;
+        QStringList messages;
+        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
+            result = recorder.Report(false, false);
+            messages = view.messages;
+        });
+        commitAfterAWhile(a);
+        b.join();
+
+        QCOMPARE(result, TRecorder::Refused);
+        QCOMPARE(messages, QStringList{TRecorder::kAnderesTerminal});
+        QCOMPARE(bookings(db), QStringList{"8-12 p0 pb0 ue:- zl:-/0 of:- bem:-"});
+    }
+
+    // Two employees on one order at once: the later booking adds its hours to the earlier one's.
+    void concurrentBookingsOnOneOrderAllCount()
+    {
+        TestDatabase db;
+        arrange(db);
+        addEmployee(db, "9");
+        addPlan(db, "9", DateTime::fromQDate(QDate(2026, 1, 1)), "F");
+        setEmployeeState(db, "9", at(0, "08:00"), at(0, "07:00"));
+        db.exec("insert into AUFSSTD (ASOFNUMM, ASRMTAT, ASKONUMM, ASSOLLSTD, ASISTSTD) values ('OF1', 'P1', 'K1', 10, 2)");
+        HeldTransaction a(db);
+        a.exec("update AUFSSTD set ASISTSTD = ASISTSTD + 1.5 where ASOFNUMM = 'OF1' and ASRMTAT = 'P1'");
+
+        TRecordingFields fields;
+        fields.mit = "9";
+        fields.tat = "P1";
+        fields.auf << auftrag("OF1");
+        fields.MiTatStart = at(0, "08:00");
+        fields.ScanZeit = at(0, "09:00");
+        TRecorder::TReportResult result = TRecorder::Refused;
+        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &) {
+            result = recorder.Report(false, false);
+        });
+        commitAfterAWhile(a);
+        b.join();
+
+        QCOMPARE(result, TRecorder::Booked);
+        QCOMPARE(planAndActual(db), QStringList{"OF1 P1 K1 10 4.5"});
+    }
+
+    // A second clock-in of one employee at once leaves one attendance row.
+    void concurrentClockInOnce()
+    {
+        TestDatabase db;
+        arrange(db);
+        HeldTransaction a(db);
+        a.exec("update MITARBEI set MITATSTART = '2026-03-02 07:00:00', MIARBSTART = '2026-03-02 07:00:00' "
+               "where MINUMM = '7'");
+        a.exec("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT) values ('7', '2026-03-02', '07:00:00')");
+
+        TRecordingFields fields;
+        fields.mit = "7";
+        bool clockedIn = true;
+        QStringList messages;
+        int resets = 0;
+        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
+            clockedIn = recorder.ClockIn(false, at(0, "07:00:01"));
+            messages = view.messages;
+            resets = view.resets;
+        });
+        commitAfterAWhile(a);
+        b.join();
+
+        QVERIFY(!clockedIn);
+        QCOMPARE(messages, QStringList{TRecorder::kAnderesTerminal});
+        QCOMPARE(resets, 1);
+        QCOMPARE(db.scalar("select count(*) from MIZEIT").toInt(), 1);
     }
 
     void getShiftEnd_data()
@@ -364,7 +510,10 @@ private slots:
         QCOMPARE(state[0][1].toDateTime(), DateTime::toQDateTime(kommt));
         QVERIFY(!state[0][2].isNull());
 
-        QVERIFY(t.recorder.ClockOut(at(geheTag, "16:00:30")));
+        t.fields.tat = "I1";
+        t.fields.MiTatStart = kommt;
+        t.fields.ScanZeit = at(geheTag, "16:00:30");
+        QCOMPARE(t.recorder.Report(true, false), TRecorder::Booked);
         state = db.rows("select MITATSTART, MIARBSTART from MITARBEI where MINUMM = '7'");
         QVERIFY(state[0][0].isNull());
         QVERIFY(state[0][1].isNull());
@@ -393,9 +542,8 @@ private slots:
         QCOMPARE(t.view.messages, QStringList{TRecorder::kSchreibfehler});
         QCOMPARE(t.view.thankYous, 0);
         QCOMPARE(t.view.resets, 0);
-        // The employee's state was written before the attendance row failed, and stays.
-        QCOMPARE(db.scalar("select MIARBSTART from MITARBEI where MINUMM = '7'").toDateTime(),
-                 DateTime::toQDateTime(at(0, "07:00")));
+        // The employee's state, written before the attendance row failed, went with it.
+        QVERIFY(db.scalar("select MIARBSTART from MITARBEI where MINUMM = '7'").isNull());
         QCOMPARE(db.scalar("select count(*) from MIZEIT").toInt(), 0);
     }
 
@@ -408,14 +556,9 @@ private slots:
         Terminal t(db);
         t.fields.mit = "7";
 
-        QVERIFY(t.recorder.StartNextActivity(at(0, "11:30")));
-        auto state = db.rows("select MITATSTART, MIARBSTART, MIZMKTEXT from MITARBEI where MINUMM = '7'");
-        QCOMPARE(state[0][0].toDateTime(), DateTime::toQDateTime(at(0, "11:30")));
-        QCOMPARE(state[0][1].toDateTime(), DateTime::toQDateTime(at(0, "07:00")));
-
         t.recorder.ClearEmployeeMessage();
         QVERIFY(t.recorder.ClearEmployeeStart());
-        state = db.rows("select MITATSTART, MIARBSTART, MIZMKTEXT from MITARBEI where MINUMM = '7'");
+        const auto state = db.rows("select MITATSTART, MIARBSTART, MIZMKTEXT from MITARBEI where MINUMM = '7'");
         QVERIFY(state[0][0].isNull());
         QVERIFY(state[0][1].isNull());
         QVERIFY(state[0][2].isNull());
@@ -431,13 +574,13 @@ private slots:
         t.fields.mit = "7";
         t.dm.IBCConnection.close();
 
-        QVERIFY(!t.recorder.StartNextActivity(at(0, "11:30")));
+        QCOMPARE(t.recorder.Report(false, false), TRecorder::WriteFailed);
         QCOMPARE(t.view.resets, 0);
-        QVERIFY(!t.recorder.ClockOut(at(0, "16:00")));
+        QVERIFY(!t.recorder.ClockIn(false, at(0, "07:00")));
         QCOMPARE(t.view.resets, 0);
         QVERIFY(!t.recorder.ClearEmployeeStart());
         QCOMPARE(t.view.resets, 1);
-        QCOMPARE(t.view.messages, QStringList(3, TRecorder::kSchreibfehler));
+        QCOMPARE(t.view.messages, QStringList(3, TDbConnection::kKeineVerbindung));
         QCOMPARE(TRecorder::kSchreibfehler, QString("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
     }
 };

@@ -118,9 +118,10 @@ private:
         }
         fields.nacht = r.m_nacht;
         fields.PausenDauer = pausen;
-        const bool ok = recorder.BookWorkPeriod(r.m_arbEnde, false);
+        fields.MiTatStart = tatStart;
+        const bool ok = recorder.Report(r.m_arbEnde, false) == TRecorder::Booked;
         if (!ok && view.messages.isEmpty())
-            view.messages << QStringLiteral("BookWorkPeriod returned false");
+            view.messages << QStringLiteral("Report was not booked");
         pausenDauer = fields.PausenDauer;
         return view.messages;
     }

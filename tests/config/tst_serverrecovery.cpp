@@ -1,0 +1,223 @@
+// Runs through run-server-test: a Firebird server on 127.0.0.1 that the test kills (as kill -9)
+// and starts again, with the terminal's connection and recording operations on it.
+#include "booking/Recording.h"
+#include "booking/RecordingView.h"
+#include "common/DateTime.h"
+#include "data/DM.h"
+#include "data/DbErrors.h"
+#include "data/DbTransaction.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+class RecordingView : public TRecordingView
+{
+public:
+    void ShowMessage(const QString &text) override { messages << text; }
+    void ShowThankYou() override { ++thankYous; }
+    void ShowMessageBox(const QString &text) override { messages << text; }
+    void ResetDialogue() override {}
+
+    QStringList messages;
+    int thankYous = 0;
+};
+
+TDateTime at(int hour, int minute)
+{
+    return DateTime::fromQDate(QDate(2026, 3, 2)) + (hour + minute / 60.0) / 24;
+}
+
+} // namespace
+
+class TstServerRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void lostWhileIdle();
+    void killedBetweenScanAndJa();
+    void killedDuringTheBooking();
+    void startUpAgainstAServerThatDoesNotAnswer();
+
+private:
+    void configure(TDbConnection &connection) const;
+    void server(const char *command);
+    // A statement on a connection of the test's own.
+    void exec(const QString &sql);
+    QVariant scalar(const QString &sql);
+    TRecordingFields report() const;
+};
+
+void TstServerRecovery::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariable("ZMK_SERVER_CONTROL").isEmpty(), "run this program through tests/config/run-server-test");
+    exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values ('7', 'Muster', '2020-01-01')");
+    exec("insert into TAETIGKE (TANUMM, TANAME, TATART, TABDEZEIT, TAKONUMM, TAMONT, TAWEGZUL) "
+         "values ('I1', 'Allgemein', 'I', 1, 'K1', 0, '...')");
+    exec("insert into DIENSTPL (DPMINUMM, DPDATUM, DPSCHICHT) values ('7', '2026-01-01', 'F')");
+    exec("insert into SCHICHTEN (SCSCHICHT, SCTAG, SCVON, SCBIS, SCUEVOR, SCUENACH) values ('F', 1, 7, 16, 6, 18)");
+}
+
+void TstServerRecovery::init()
+{
+    exec("delete from ZEITERFA");
+    exec("update MITARBEI set MITATSTART = '2026-03-02 08:00:00', MIARBSTART = '2026-03-02 07:00:00'");
+}
+
+void TstServerRecovery::configure(TDbConnection &connection) const
+{
+    connection.setServer(QStringLiteral("127.0.0.1"));
+    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
+    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
+    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
+    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
+}
+
+void TstServerRecovery::server(const char *command)
+{
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("ZMK_SERVER_CONTROL"), {QString::fromLatin1(command)}), 0);
+}
+
+void TstServerRecovery::exec(const QString &sql)
+{
+    TDbConnection connection;
+    configure(connection);
+    connection.open();
+    TDbQuery(connection, {sql}).execute();
+}
+
+QVariant TstServerRecovery::scalar(const QString &sql)
+{
+    TDbConnection connection;
+    configure(connection);
+    connection.open();
+    TDbQuery query(connection, {sql});
+    query.open();
+    return query.eof() ? QVariant() : query.record().value(0);
+}
+
+TRecordingFields TstServerRecovery::report() const
+{
+    TRecordingFields fields;
+    fields.mit = QStringLiteral("7");
+    fields.tat = QStringLiteral("I1");
+    fields.MiTatStart = at(8, 0);
+    fields.ScanZeit = at(9, 0);
+    return fields;
+}
+
+void TstServerRecovery::lostWhileIdle()
+{
+    TDbConnection connection;
+    configure(connection);
+    connection.open();
+    server("kill");
+    server("start");
+
+    // Still "open" to the driver: the first statement finds the link broken and drops it.
+    TDbQuery query(connection, {QStringLiteral("select MINUMM from MITARBEI")});
+    QVERIFY_THROWS_EXCEPTION(EDbConnectionLost, query.open());
+    QVERIFY(!connection.isConnected());
+    connection.open();
+    query.open();
+    QCOMPARE(query.field(0).asString(), QStringLiteral("7"));
+}
+
+void TstServerRecovery::killedBetweenScanAndJa()
+{
+    TDM dm;
+    configure(dm.IBCConnection);
+    dm.IBCConnection.open();
+    dm.OpenAllTables();
+    QVERIFY(dm.tbMitarbei.findKey({QStringLiteral("7")}));
+    server("kill");
+    server("start");
+
+    TRecordingFields fields = report();
+    RecordingView view;
+    TRecorder recorder(dm, fields, view);
+    QCOMPARE(recorder.Report(false, false), TRecorder::WriteFailed);
+    QCOMPARE(view.messages, QStringList{TDbConnection::kKeineVerbindung});
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 0);
+
+    // The employee is as before and reports again on a fresh connection.
+    dm.IBCConnection.open();
+    QCOMPARE(recorder.Report(false, false), TRecorder::Booked);
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
+    QCOMPARE(scalar("select MITATSTART from MITARBEI").toDateTime(), DateTime::toQDateTime(at(9, 0)));
+}
+
+void TstServerRecovery::killedDuringTheBooking()
+{
+    TDbConnection connection;
+    configure(connection);
+    connection.open();
+    {
+        TDbTransaction transaction(connection);
+        TDbQuery(connection, {QStringLiteral("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, "
+                                             "ZEPAUBEZ, ZETARMTAT) values ('7', '2026-03-02', 8, 9, 0, 0, 'I1')")})
+            .execute();
+        server("kill");
+        server("start");
+        QVERIFY_THROWS_EXCEPTION(EDbConnectionLost,
+                                 TDbQuery(connection, {QStringLiteral("update MITARBEI set MITATSTART = NULL")}).execute());
+    }
+    QVERIFY(!connection.isConnected());
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 0);
+    QVERIFY(!scalar("select MITATSTART from MITARBEI").isNull());
+    connection.open();
+    QVERIFY(connection.isConnected());
+}
+
+void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
+{
+    // A listening socket whose queue is full: the kernel drops further connection requests
+    // without an answer, as a host behind a firewall does.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 0) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 3; ++i) {
+        queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        ::connect(queued.back(), reinterpret_cast<sockaddr *>(&address), length);
+    }
+    const QString port = QString::number(ntohs(address.sin_port));
+
+    TDbConnection connection;
+    configure(connection);
+    connection.setPort(port);
+    connection.setConnectTimeout(2);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        connection.open();
+        QFAIL("a connect to a port without an answer succeeded");
+    } catch (const EDbConnectFailed &e) {
+        QCOMPARE(e.message(), TDbConnection::kKeineVerbindung);
+    }
+    qInfo("gave up after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 4000);
+    for (const int fd : queued)
+        ::close(fd);
+    ::close(listener);
+}
+
+QTEST_GUILESS_MAIN(TstServerRecovery)
+#include "tst_serverrecovery.moc"
