@@ -4,9 +4,9 @@
 #include "app/MainWindow.h"
 
 #include "booking/Recording.h"
-#include "common/Log.h"
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
+#include "common/Log.h"
 #include "data/DM.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
@@ -18,18 +18,35 @@ namespace {
 class TDialogueRecordingView final : public TRecordingView
 {
 public:
-    TDialogueRecordingView(TfrmNachricht &nachricht, TFrmDanke &danke,
+    TDialogueRecordingView(const QString &mit, TfrmNachricht &nachricht, TFrmDanke &danke,
                            std::function<void(const QString &)> messageBox, std::function<void()> reset)
-        : m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)), m_reset(std::move(reset))
+        : m_mit(mit), m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)),
+          m_reset(std::move(reset))
     {
     }
 
-    void ShowMessage(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_nachricht.SetNachricht(text); }
+    // Every message of a recording operation tells of something not recorded: the log keeps it
+    // with the personnel number, and nothing more of the employee.
+    void ShowMessage(const QString &text) override
+    {
+        logFailure(text);
+        m_nachricht.SetNachricht(text);
+    }
     void ShowThankYou() override { m_danke.exec(); }
-    void ShowMessageBox(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_messageBox(text); }
+    void ShowMessageBox(const QString &text) override
+    {
+        logFailure(text);
+        m_messageBox(text);
+    }
     void ResetDialogue() override { m_reset(); }
 
 private:
+    void logFailure(const QString &text) const
+    {
+        zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_mit, text));
+    }
+
+    QString m_mit;
     TfrmNachricht &m_nachricht;
     TFrmDanke &m_danke;
     std::function<void(const QString &)> m_messageBox;
@@ -50,7 +67,7 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     fields.PausenDauer = PausenDauer;
     fields.ZeiterfaMemo = ZeiterfaMemo;
     TDialogueRecordingView view(
-        *m_services.nachricht, *m_services.danke,
+        mit, *m_services.nachricht, *m_services.danke,
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
     // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
     DM->IBCConnection.open();

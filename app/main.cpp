@@ -1,12 +1,12 @@
 // The terminal program: the main window and its auxiliary windows, once for the whole run.
 
 #include "app/MainWindow.h"
+#include "common/Log.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
-#include "common/Log.h"
 #include "platform/LogindPowerOff.h"
-#include "platform/Version.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Version.h"
 
 #include <QApplication>
 

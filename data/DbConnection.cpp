@@ -120,8 +120,10 @@ void TDbConnection::drop()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName = nextConnectionName();
     QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
-    if (wasConnected)
+    if (wasConnected) {
+        zmkLog(QStringLiteral("Verbindung verloren"));
         emit afterDisconnect();
+    }
 }
 
 bool TDbConnection::isConnected() const
