@@ -1,0 +1,129 @@
+// The terminal program itself, started as a service starts it: its end on a termination
+// signal with status 0, and a failed start-up that ends with a failure status.
+#include "support/TestDatabase.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kEndTimeoutMs = 2000;
+
+// A copy of the program in a folder of its own, so that it reads the firmen.ini beside it,
+// with a configuration folder of its own for the per-user settings.
+class TProgram
+{
+public:
+    explicit TProgram(const QString &database)
+    {
+        const QString program = m_folder.filePath(QStringLiteral("zmk4"));
+        QFile::copy(QStringLiteral(ZMK4_PROGRAM), program);
+        QFile ini(m_folder.filePath(QStringLiteral("firmen.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write("[CONNECTION1]\r\nDataBase=" + database.toUtf8() + "\r\nServer=EMBEDDED\r\nText=Testfirma\r\n");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(program);
+        m_process.start();
+    }
+    ~TProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kEndTimeoutMs);
+        }
+    }
+
+    // Waits, bounded, until the program has written the line to its log on standard error.
+    bool waitForLog(const QByteArray &line)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_log.contains(line) && clock.elapsed() < kStartTimeoutMs && m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(100);
+            m_log += m_process.readAllStandardError();
+        }
+        m_log += m_process.readAllStandardError();
+        return m_log.contains(line);
+    }
+
+    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    bool running() { return m_process.state() == QProcess::Running; }
+
+    // True when the program ended by itself within the time.
+    bool ended(int timeoutMs)
+    {
+        const bool done = m_process.waitForFinished(timeoutMs);
+        m_log += m_process.readAllStandardError();
+        return done && m_process.exitStatus() == QProcess::NormalExit;
+    }
+
+    int exitCode() const { return m_process.exitCode(); }
+    QByteArray log() const { return m_log; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_process;
+    QByteArray m_log;
+};
+
+} // namespace
+
+class TestTermination : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsOnSignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM, a service stop") << SIGTERM;
+        QTest::newRow("SIGINT, Ctrl+C") << SIGINT;
+        QTest::newRow("SIGHUP, the session ends") << SIGHUP;
+    }
+
+    // Up and waiting for the first input, the terminal ends at once and as a normal end.
+    void endsOnSignal()
+    {
+        QFETCH(int, signal);
+        TestDatabase db;
+        // The embedded engine lets one process at a time have the file.
+        db.connection().close();
+        TProgram program(db.path());
+        // The start-up drops its connection after the first question is shown.
+        QVERIFY2(program.waitForLog("zmk4: Verbindung getrennt"), program.log().constData());
+        QElapsedTimer clock;
+        clock.start();
+        program.signal(signal);
+        QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
+        qInfo("ended %lld ms after the signal", clock.elapsed());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.log().contains("zmk4: Ende"), program.log().constData());
+    }
+
+    // A database that does not exist: the start-up's message box waits for a click that an
+    // unattended terminal never gets, the service's stop ends it, and the status says failure.
+    void failedStartup()
+    {
+        TestDatabase db;
+        TProgram program(db.folder() + QStringLiteral("/fehlt.fdb"));
+        QVERIFY2(program.waitForLog("zmk4: Verbindung fehlgeschlagen"), program.log().constData());
+        QTest::qWait(500);
+        QVERIFY2(program.running(), "the message box of the failed start-up was not shown");
+        program.signal(SIGTERM);
+        QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
+        QVERIFY(program.exitCode() != 0);
+        QVERIFY(!program.log().contains("Verbindung hergestellt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTermination)
+#include "tst_termination.moc"
