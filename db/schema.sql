@@ -75,6 +75,9 @@ CREATE INDEX IX_AUFTRAG_AKDNUMM ON AUFTRAG (AKDNUMM);
    with the closed date first, the engine reads them in that order without walking the closed
    ones, however many there are. */
 CREATE INDEX IX_AUFTRAG_OFFEN_ANUMM ON AUFTRAG (ASABGESCHL, ANUMM);
+/* A search started at an order lists the open orders before it back to front, as far as the
+   grid shows them: read downwards from the order, not gathered and sorted whole. */
+CREATE DESCENDING INDEX IX_AUFTRAG_OFFEN_ANUMM_DESC ON AUFTRAG (ASABGESCHL, ANUMM);
 
 CREATE TABLE LIEFERAN (
   LINUMM    VARCHAR(10) NOT NULL,

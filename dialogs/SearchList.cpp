@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Rows fetched per batch: a few screens of the grid.
@@ -121,6 +122,7 @@ void TSearchList::close()
     beginResetModel();
     m_query.reset();
     m_before.reset();
+    m_nullsBefore.clear();
     m_rows.clear();
     m_record = QSqlRecord();
     m_open = false;
@@ -174,6 +176,7 @@ void TSearchList::read(const QString &filter)
         query.reset();
     m_query = std::move(query);
     m_before.reset();
+    m_nullsBefore.clear();
     endResetModel();
 }
 
@@ -209,8 +212,17 @@ int TSearchList::fetchBefore()
         return 0;
     bool atEnd = false;
     QList<QVariantList> rows = fetchRows(*m_before, BatchSize, atEnd);
-    if (atEnd)
+    if (atEnd) {
         m_before.reset();
+        // The rows without a value come last when read back to front.
+        if (!m_nullsBefore.isEmpty()) {
+            QList<QVariantList> nulls;
+            m_before = execute(std::exchange(m_nullsBefore, QString()), nulls, atEnd);
+            rows.append(nulls);
+            if (atEnd)
+                m_before.reset();
+        }
+    }
     if (rows.isEmpty())
         return 0;
     // They come last first.
@@ -306,11 +318,19 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     const int fieldIndex = fromQuery->record().indexOf(field);
     if (exact && (from.isEmpty() || from.first().at(fieldIndex).toString() != value))
         return -1;
+    // The rows before are those below the value and those without one (nulls come first). Read
+    // as one condition joined by OR they would be gathered and sorted whole; apart, the rows below
+    // the value come straight from a descending index, and those without one follow when reached.
     QList<QVariantList> before;
     bool beforeAtEnd = false;
-    auto beforeQuery = execute(
-        selectSql(withBound(m_filter, QStringLiteral("%1 is null or %1 < %2").arg(field, literal)), true), before,
-        beforeAtEnd);
+    auto beforeQuery =
+        execute(selectSql(withBound(m_filter, QStringLiteral("%1 < %2").arg(field, literal)), true), before, beforeAtEnd);
+    QString nullsBefore = selectSql(withBound(m_filter, QStringLiteral("%1 is null").arg(field)), true);
+    if (beforeAtEnd) {
+        QList<QVariantList> nulls;
+        beforeQuery = execute(std::exchange(nullsBefore, QString()), nulls, beforeAtEnd);
+        before.append(nulls);
+    }
     if (from.isEmpty() && before.isEmpty())
         return -1;
     std::reverse(before.begin(), before.end());
@@ -326,6 +346,7 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     if (beforeAtEnd)
         beforeQuery.reset();
     m_before = std::move(beforeQuery);
+    m_nullsBefore = std::move(nullsBefore);
     endResetModel();
     return position;
 }

@@ -104,6 +104,7 @@ private:
     bool m_open = false;
     std::unique_ptr<QSqlQuery> m_query;  // only while rows are left to fetch
     std::unique_ptr<QSqlQuery> m_before; // rows before the first held, last first; only while some are left
+    QString m_nullsBefore;               // statement of the rows without a value, run when m_before ends
     QSqlRecord m_record;                // the columns of the rows read
     QList<QVariantList> m_rows;
     QSqlRecord m_fieldDefinitions;

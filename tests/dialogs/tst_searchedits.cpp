@@ -378,6 +378,53 @@ private slots:
         QCOMPARE(SqlText::withReversedOrder(sql), reversed);
     }
 
+    // A start in the middle of a list whose key can be empty: the rows before the start come
+    // back to front, the rows without a key last, and the whole list is the database's, in
+    // order, each row once, however the batches fall.
+    void startInTheMiddle_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<QString>("startsAt");
+        QTest::newRow("far down, keyless rows batches away") << "A00450" << true << "A00450";
+        QTest::newRow("near the top, keyless rows in the first batch") << "A00005" << true << "A00005";
+        QTest::newRow("before every key, only keyless rows before") << "A" << false << "A00000";
+        QTest::newRow("behind every key") << "B" << false << "A00599";
+    }
+    void startInTheMiddle()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, exact);
+        QFETCH(QString, startsAt);
+        TestDatabase db;
+        Fixture::customer(db, "K1", "Kunde");
+        // 600 open orders and 250 open offers without an order number.
+        db.exec("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASFERTDAT, ASMONTZULG) "
+                "select 'O' || lpad(n, 5, '0'), iif(n < 600, 'A' || lpad(n, 5, '0'), null), 'K1', '2026-06-30', '...' "
+                "from (select row_number() over () - 1 as n from RDB$TYPES a cross join RDB$TYPES b rows 850)");
+        QStringList expected, expectedOffers;
+        for (const QVariantList &row : db.rows("select ANUMM, AOFNUMM from AUFTRAG where ASABGESCHL is null order by ANUMM")) {
+            expected << row.at(0).toString();
+            expectedOffers << row.at(1).toString();
+        }
+        QCOMPARE(expected.size(), 850);
+        TSearchList list(db.connection());
+        configure(list, "auftrag");
+        list.setFilter("AsAbgeschl is NULL");
+        list.open();
+        const int row = list.findInOrder(key, exact);
+        QVERIFY(row >= 0);
+        QCOMPARE(list.value(row, "ANUMM"), startsAt);
+        while (list.canFetchBefore())
+            list.fetchBefore();
+        QCOMPARE(keysOf(list, "ANUMM"), expected);
+        // Rows without a key have no order among themselves; each of them is there once.
+        QStringList offers = keysOf(list, "AOFNUMM");
+        offers.sort();
+        expectedOffers.sort();
+        QCOMPARE(offers, expectedOffers);
+    }
+
     void searchFieldErrors_data()
     {
         QTest::addColumn<QString>("orderFields");
