@@ -25,6 +25,13 @@ TDateTime montag()
     return DateTime::fromQDate(QDate(2026, 3, 2));
 }
 
+TDateTime at(int day, const char *time)
+{
+    const QString text = QString::fromLatin1(time);
+    const QTime t = QTime::fromString(text, text.size() > 5 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+    return montag() + day + DateTime::fromQTime(t);
+}
+
 void addEmployee(TestDatabase &db, const QString &miNumm)
 {
     db.exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values (?, ?, '2020-01-01')",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "booking/RecordingView.h"
 #include "common/DateTime.h"
 #include "support/TestDatabase.h"
 
@@ -11,6 +12,24 @@ namespace BookingFixture {
 
 // Monday, 2 March 2026: the booking date of the tests (weekday 1 in the shift table).
 TDateTime montag();
+
+// A moment on the booking Monday (day 0) or a later day, from "hh:mm" or "hh:mm:ss".
+TDateTime at(int day, const char *time);
+
+// What the recording operations showed, instead of the dialogue's windows.
+class RecordingView : public TRecordingView
+{
+public:
+    void ShowMessage(const QString &text) override { messages << text; }
+    void ShowThankYou() override { ++thankYous; }
+    void ShowMessageBox(const QString &text) override { boxes << text; }
+    void ResetDialogue() override { ++resets; }
+
+    QStringList messages;
+    QStringList boxes;
+    int thankYous = 0;
+    int resets = 0;
+};
 
 struct Window
 {

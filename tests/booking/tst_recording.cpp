@@ -17,28 +17,6 @@ using namespace BookingFixture;
 
 namespace {
 
-// A moment on the booking Monday (day 0) or a later day, from "hh:mm" or "hh:mm:ss".
-TDateTime at(int day, const char *time)
-{
-    const QString text = QString::fromLatin1(time);
-    const QTime t = QTime::fromString(text, text.size() > 5 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
-    return montag() + day + DateTime::fromQTime(t);
-}
-
-class RecordingView : public TRecordingView
-{
-public:
-    void ShowMessage(const QString &text) override { messages << text; }
-    void ShowThankYou() override { ++thankYous; }
-    void ShowMessageBox(const QString &text) override { boxes << text; }
-    void ResetDialogue() override { ++resets; }
-
-    QStringList messages;
-    QStringList boxes;
-    int thankYous = 0;
-    int resets = 0;
-};
-
 // Shift F on Mondays: 7 to 16, normal time 6 to 18, unpaid breaks 9-9.25 and 12-12.5.
 // Employee 7 works it; employee 8 has no shift plan. Activities P1 (order), O1 (offer),
 // I1 (general); orders OF1..OF3 (A1..A3) and the offer OF4 without order.

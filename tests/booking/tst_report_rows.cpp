@@ -13,25 +13,6 @@ using namespace BookingFixture;
 
 namespace {
 
-// A moment on the booking Monday (day 0) or the day after, from "hh:mm" or "hh:mm:ss".
-TDateTime at(int day, const char *time)
-{
-    const QString text = QString::fromLatin1(time);
-    const QTime t = QTime::fromString(text, text.size() > 5 ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
-    return montag() + day + DateTime::fromQTime(t);
-}
-
-class RecordingView : public TRecordingView
-{
-public:
-    void ShowMessage(const QString &text) override { messages << text; }
-    void ShowThankYou() override {}
-    void ShowMessageBox(const QString &text) override { messages << text; }
-    void ResetDialogue() override {}
-
-    QStringList messages;
-};
-
 // Employee 7 works the day shift F on Mondays: 7 to 16, normal time 7 to 15 ("UE1"), an unpaid
 // break from 12 to 12.5. Employee 5 works the night shift N, held twelve hours shifted like its
 // bookings: 22:00 to 06:00 as 10 to 18, all of it normal time, an unpaid break 02:00 to 02:30.
@@ -120,10 +101,11 @@ private:
         fields.PausenDauer = pausen;
         fields.MiTatStart = tatStart;
         const bool ok = recorder.Report(r.m_arbEnde, false) == TRecorder::Booked;
-        if (!ok && view.messages.isEmpty())
-            view.messages << QStringLiteral("Report was not booked");
+        QStringList shown = view.messages + view.boxes;
+        if (!ok && shown.isEmpty())
+            shown << QStringLiteral("Report was not booked");
         pausenDauer = fields.PausenDauer;
-        return view.messages;
+        return shown;
     }
 
 private slots:
