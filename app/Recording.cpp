@@ -8,6 +8,7 @@
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "data/DM.h"
+#include "data/DbReadPause.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 
@@ -18,18 +19,24 @@ namespace {
 class TDialogueRecordingView final : public TRecordingView
 {
 public:
-    TDialogueRecordingView(TfrmNachricht &nachricht, TFrmDanke &danke,
+    TDialogueRecordingView(TDbConnection &connection, TfrmNachricht &nachricht, TFrmDanke &danke,
                            std::function<void(const QString &)> messageBox, std::function<void()> reset)
-        : m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)), m_reset(std::move(reset))
+        : m_connection(connection), m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)),
+          m_reset(std::move(reset))
     {
     }
 
     void ShowMessage(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_nachricht.SetNachricht(text); }
-    void ShowThankYou() override { m_danke.exec(); }
+    void ShowThankYou() override
+    {
+        const TDbReadPause pause(m_connection);
+        m_danke.exec();
+    }
     void ShowMessageBox(const QString &text) override { zmkLog(QStringLiteral("Buchung fehlgeschlagen: ") + text); m_messageBox(text); }
     void ResetDialogue() override { m_reset(); }
 
 private:
+    TDbConnection &m_connection;
     TfrmNachricht &m_nachricht;
     TFrmDanke &m_danke;
     std::function<void(const QString &)> m_messageBox;
@@ -50,8 +57,10 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     fields.PausenDauer = PausenDauer;
     fields.ZeiterfaMemo = ZeiterfaMemo;
     TDialogueRecordingView view(
-        *m_services.nachricht, *m_services.danke,
+        DM->IBCConnection, *m_services.nachricht, *m_services.danke,
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
+    // Whatever the operation writes, the employee's row is read afresh before it is shown.
+    m_employeeRowCurrent = false;
     // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
     DM->IBCConnection.open();
     TRecorder recorder(*DM, fields, view);
