@@ -206,7 +206,7 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             return result;
         } catch (const EDbConflict &) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
-            if (attempt == 2) {
+            if (attempt == kAttempts) {
                 m_view.ShowMessage(kGleichzeitig);
                 return WriteFailed;
             }
