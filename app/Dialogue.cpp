@@ -8,6 +8,7 @@
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
 #include "data/DM.h"
+#include "data/DbReadPause.h"
 #include "dialogs/fNachricht.h"
 #include "dialogs/FSearchAuftrag.h"
 #include "dialogs/FSearchOffert.h"
@@ -178,6 +179,7 @@ void TfrmMain::IdentifyEmployee(const QString &value)
         ShowMessage(QString::fromUtf8("Personalnummer ungültig !"));
         return;
     }
+    m_employeeRowCurrent = true;
 
     ScanZeit = Clock::Now();
     // Everything written goes under the key as the database holds it, not as it was typed.
@@ -233,6 +235,8 @@ void TfrmMain::SearchKeyIntoInput()
 {
     QString key;
     bool chosen = false;
+    // The search reads on its own while the employee looks.
+    const TDbReadPause pause(DM->IBCConnection);
     if (qu == quTaetigkeit)
         chosen = m_services.searchTat->GetKey(key);
     else if (qu == quAuftrag || qu == quWeitererAuftrag)
@@ -398,6 +402,7 @@ void TfrmMain::HandleCompletion(const QString &value)
         else
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     } else if (value == Cmd::Text) {
+        const TDbReadPause pause(DM->IBCConnection);
         m_services.memo->GetMemo(ZeiterfaMemo);
     } else if (value == Cmd::PauseEingabe) {
         SetQuestion(quPausenMinuten);

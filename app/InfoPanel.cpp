@@ -66,7 +66,8 @@ void TfrmMain::RefreshInfoPanel()
 
     double h = 0; // hours of the open interval, less its break
     if (!mit.isEmpty()) {
-        DM->tbMitarbei.findKey({mit});
+        if (!m_employeeRowCurrent)
+            DM->tbMitarbei.findKey({mit});
         lbMitarbeiter->setText(QStringLiteral("Mitarbeiter: ") + DM->tbMitarbei.field(QStringLiteral("MINAME")).asString());
         const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
         if (!tatStart.isNull() && qu != 2) {

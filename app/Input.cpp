@@ -6,13 +6,19 @@
 #include "app/InputCode.h"
 #include "app/InputEdit.h"
 #include "common/ZmkError.h"
+#include "data/DM.h"
+#include "data/DbReadScope.h"
 #include "dialogs/fNachricht.h"
 
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 void TfrmMain::ProcessInput(const QString &input)
 {
+    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
+    m_employeeRowCurrent = false;
     edInput->clear();
     edInput->setFocus();
 
@@ -26,19 +32,28 @@ void TfrmMain::ProcessInput(const QString &input)
         return;
 
     BeginHandling();
-    try {
-        const TInputCode code = TInputCode::parse(input);
-        // A label scanned at the wrong question is dropped without a word.
-        if (code.value() == Cmd::PcAbschalten)
-            PowerOffComputer();
-        else if (code.fitsState(qu) && code.value() == Cmd::Exit)
-            close();
-        else if (code.fitsState(qu) && HandleState(code.value()))
-            RefreshInfoPanel();
-    } catch (const EZmkError &e) {
-        ShowUnhandledError(e.message());
-    } catch (const std::exception &e) {
-        ShowUnhandledError(QString::fromUtf8(e.what()));
+    {
+        // The input and the panel after it read in one transaction, ended before the handling
+        // ends, which may release the data module.
+        const TDbReadScope reads(DM->IBCConnection);
+        try {
+            const TInputCode code = TInputCode::parse(input);
+            // A label scanned at the wrong question is dropped without a word.
+            if (code.value() == Cmd::PcAbschalten)
+                PowerOffComputer();
+            else if (code.fitsState(qu) && code.value() == Cmd::Exit)
+                close();
+            else if (code.fitsState(qu)) {
+                if (connectError && !DM->IBCConnection.isConnected())
+                    std::rethrow_exception(connectError);
+                if (HandleState(code.value()))
+                    RefreshInfoPanel();
+            }
+        } catch (const EZmkError &e) {
+            ShowUnhandledError(e.message());
+        } catch (const std::exception &e) {
+            ShowUnhandledError(QString::fromUtf8(e.what()));
+        }
     }
     EndHandling();
 }
@@ -77,8 +92,21 @@ void TfrmMain::btJAClick(QObject *Sender)
 
 void TfrmMain::btKeyb1Click(QObject *Sender)
 {
-    if (const auto *key = qobject_cast<QPushButton *>(Sender))
+    if (const auto *key = qobject_cast<QPushButton *>(Sender)) {
         edInput->setText(edInput->text() + key->text());
+        ConnectAhead();
+    }
+}
+
+void TfrmMain::ConnectAhead()
+{
+    if (!DM || DM->IBCConnection.isConnected() || edInput->text().size() != 1)
+        return;
+    try {
+        DM->IBCConnection.open();
+    } catch (...) {
+        m_connectAheadError = std::current_exception();
+    }
 }
 
 void TfrmMain::btEntfClick()

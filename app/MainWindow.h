@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -297,6 +298,14 @@ private:
     // handed in, they are created with the data module and released before it.
     void CreateConnectionDialogs();
     std::vector<std::unique_ptr<QWidget>> m_connectionDialogs;
+
+    // The first character of an input while the idle timer has closed the connection starts
+    // connecting, so that the attach runs while the rest of the scan arrives. A failure waits
+    // for the input's end and is answered there as a failed connect.
+    void ConnectAhead();
+    std::exception_ptr m_connectAheadError;
+    // The employee's row was read by this input and not written since: the panel shows it as read.
+    bool m_employeeRowCurrent = false;
 
     TMainWindowServices m_services;
     int m_handlingDepth = 0;

@@ -114,6 +114,7 @@ void TfrmMain::CreateControls()
     edInput = new TInputEdit(QStringLiteral("EDINPUT"), this);
     edInput->setGeometry(354, 135, 217, 45);
     edInput->setFont(uiFont(27));
+    connect(edInput, &QLineEdit::textEdited, this, [this] { ConnectAhead(); });
 
     btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
     connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btOKClick(); }); });

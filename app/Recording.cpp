@@ -8,6 +8,7 @@
 #include "booking/RecordingView.h"
 #include "common/Log.h"
 #include "data/DM.h"
+#include "data/DbReadPause.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 
@@ -18,10 +19,10 @@ namespace {
 class TDialogueRecordingView final : public TRecordingView
 {
 public:
-    TDialogueRecordingView(const QString &mit, TfrmNachricht &nachricht, TFrmDanke &danke,
+    TDialogueRecordingView(const QString &mit, TDbConnection &connection, TfrmNachricht &nachricht, TFrmDanke &danke,
                            std::function<void(const QString &)> messageBox, std::function<void()> reset)
-        : m_mit(mit), m_nachricht(nachricht), m_danke(danke), m_messageBox(std::move(messageBox)),
-          m_reset(std::move(reset))
+        : m_mit(mit), m_connection(connection), m_nachricht(nachricht), m_danke(danke),
+          m_messageBox(std::move(messageBox)), m_reset(std::move(reset))
     {
     }
 
@@ -32,7 +33,11 @@ public:
         logFailure(text);
         m_nachricht.SetNachricht(text);
     }
-    void ShowThankYou() override { m_danke.exec(); }
+    void ShowThankYou() override
+    {
+        const TDbReadPause pause(m_connection);
+        m_danke.exec();
+    }
     void ShowMessageBox(const QString &text) override
     {
         logFailure(text);
@@ -47,6 +52,7 @@ private:
     }
 
     QString m_mit;
+    TDbConnection &m_connection;
     TfrmNachricht &m_nachricht;
     TFrmDanke &m_danke;
     std::function<void(const QString &)> m_messageBox;
@@ -67,8 +73,10 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     fields.PausenDauer = PausenDauer;
     fields.ZeiterfaMemo = ZeiterfaMemo;
     TDialogueRecordingView view(
-        mit, *m_services.nachricht, *m_services.danke,
+        mit, DM->IBCConnection, *m_services.nachricht, *m_services.danke,
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
+    // Whatever the operation writes, the employee's row is read afresh before it is shown.
+    m_employeeRowCurrent = false;
     // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
     DM->IBCConnection.open();
     TRecorder recorder(*DM, fields, view);

@@ -10,6 +10,7 @@
 #include "data/DBIniFile.h"
 #include "data/DM.h"
 #include "data/DbErrors.h"
+#include "data/DbReadPause.h"
 #include "data/LocalIni.h"
 #include "dialogs/FSearchAuftrag.h"
 #include "dialogs/FSearchKunde.h"
@@ -193,6 +194,9 @@ void TfrmMain::ShowUnhandledError(const QString &text)
 
 void TfrmMain::ShowMessageBox(TMessageIcon icon, const QString &text)
 {
+    std::optional<TDbReadPause> pause;
+    if (DM)
+        pause.emplace(DM->IBCConnection);
     if (m_services.messageBox) {
         m_services.messageBox(icon, text);
         return;

@@ -206,7 +206,7 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             return result;
         } catch (const EDbConflict &) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
-            if (attempt == 2) {
+            if (attempt == kAttempts) {
                 m_view.ShowMessage(kGleichzeitig);
                 return WriteFailed;
             }
@@ -268,10 +268,13 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 bool TRecorder::ClearEmployeeStart()
 {
     try {
+        // Written at once, not with the reads of the input around it.
+        TDbTransaction transaction(m_dm.IBCConnection);
         m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
         m_dm.sqlWriteMitArb.execute();
+        transaction.commit();
         return true;
     } catch (const EDbConnectionLost &e) {
         m_view.ShowMessage(e.message());
@@ -345,6 +348,8 @@ void TRecorder::WriteNextActivity(TDateTime at)
 
 void TRecorder::ClearEmployeeMessage()
 {
+    TDbTransaction transaction(m_dm.IBCConnection);
     m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.sqlWriteMitText.execute();
+    transaction.commit();
 }

@@ -43,10 +43,13 @@ public:
     static const QString kSchreibfehler;
     static const QString kAnderesTerminal;
     static const QString kGleichzeitig;
+    static constexpr int kAttempts = 10;
 
 private:
     // Runs write in one transaction, committed when it returns Booked. A clash with another
-    // terminal's transaction is tried once more in a fresh transaction.
+    // terminal's transaction is tried again in a fresh transaction, up to kAttempts in all:
+    // at a shift change every terminal adds hours to the same planned-hours rows, and a
+    // transaction that began before another's commit clashes with it however short both are.
     TReportResult WriteAtOnce(const std::function<TReportResult()> &write);
     // Locks the employee's row; false when the employee's activity start is no longer
     // MiTatStart (-1: not at work), because another terminal recorded meanwhile.

@@ -65,7 +65,7 @@ void TZeiterfassung::setMitarbeiter(const QString &miNumm)
         FMiNumm = miNumm;
         LoadShift();
     }
-    SetFilter(FMiNumm, FDatum);
+    SelectDay();
 }
 
 void TZeiterfassung::setDatum(int datum)
@@ -73,6 +73,17 @@ void TZeiterfassung::setDatum(int datum)
     if (datum != FDatum) {
         FDatum = datum;
         LoadShift();
+    }
+    SelectDay();
+}
+
+void TZeiterfassung::SelectDay()
+{
+    // Until both are set there is no day to read: the employee is set before the date.
+    if (FDatum == 0 || FMiNumm.isEmpty()) {
+        FBookings.clear();
+        FBookingsCurrent = false;
+        return;
     }
     SetFilter(FMiNumm, FDatum);
 }
@@ -143,6 +154,7 @@ void TZeiterfassung::ReadBookings()
                           tbZeiterfa.field(QStringLiteral("ZEBEMER")).asString()});
     }
     tbZeiterfa.close();
+    FBookingsCurrent = true;
 }
 
 double TZeiterfassung::CalcOverlap(double von, double bis, double wvon, double wbis)

@@ -75,6 +75,8 @@ private:
     struct TRow;
 
     void LoadShift();
+    // Reads the bookings of the employee and date once both are set.
+    void SelectDay();
     void ReadBookings();
     static double CalcOverlap(double von, double bis, double wvon, double wbis);
     // The unit of an allowance code; empty for "..." and for a code without a row.
@@ -105,4 +107,6 @@ private:
 
     TShiftDefinition FDef;
     QList<TBooking> FBookings; // the employee's bookings of the date, by start
+    // FBookings is what the running transaction holds: read in it, and nothing written since.
+    bool FBookingsCurrent = false;
 };

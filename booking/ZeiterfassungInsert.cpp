@@ -1,6 +1,7 @@
 #include "booking/Hours.h"
 #include "booking/Zeiterfassung.h"
 #include "common/ZmkError.h"
+#include "data/DbConnection.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ struct TZeiterfassung::TRow
 
 void TZeiterfassung::WriteRow(const TRow &row)
 {
+    FBookingsCurrent = false;
     TDbQuery &q = sqlZeiterfaInsert;
     q.setParam(QStringLiteral("ZEMINUMM"), FMiNumm);
     q.setParamDate(QStringLiteral("ZEAUFZDAT"), FDatum);
@@ -82,7 +84,9 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
     const bool neu = Hours::same(edit, -1);
     int result = Gebucht;
     try {
-        ReadBookings();
+        // Outside a transaction another terminal may have booked since the date was set.
+        if (!FBookingsCurrent || !m_connection.inTransaction())
+            ReadBookings();
         for (const TBooking &b : FBookings) {
             if (!neu) {
                 if (Hours::same(b.anfang, edit))

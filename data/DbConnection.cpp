@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 #include <atomic>
+#include <utility>
 
 const QString TDbConnection::kKeineVerbindung =
     QStringLiteral("Keine Verbindung zur Datenbank. Bitte später noch einmal versuchen.");
@@ -115,6 +116,7 @@ void TDbConnection::drop()
         db.close();
     }
     m_inTransaction = false;
+    m_readTransaction = false;
     // The driver keeps the handles of the broken link; a connection of a new name starts clean.
     // Queries still holding the old one merely fail, and only until they are run again.
     QSqlDatabase::removeDatabase(m_connectionName);
@@ -140,16 +142,69 @@ void TDbConnection::requireConnected() const
 void TDbConnection::startTransaction()
 {
     requireConnected();
+    // What was read so far stays read; the write sees everything committed up to its start.
+    endReadTransaction();
     QSqlDatabase db = handle();
     if (!db.transaction())
         fail(db.lastError());
     m_inTransaction = true;
 }
 
+void TDbConnection::beginReads()
+{
+    ++m_readDepth;
+}
+
+void TDbConnection::endReads()
+{
+    if (m_readDepth > 0 && --m_readDepth == 0)
+        endReadTransaction();
+}
+
+int TDbConnection::suspendReads()
+{
+    endReadTransaction();
+    return std::exchange(m_readDepth, 0);
+}
+
+void TDbConnection::resumeReads(int depth)
+{
+    m_readDepth = depth;
+}
+
+void TDbConnection::beginStatement()
+{
+    requireConnected();
+    if (m_readDepth == 0 || m_inTransaction)
+        return;
+    QSqlDatabase db = handle();
+    if (!db.transaction())
+        fail(db.lastError());
+    m_inTransaction = true;
+    m_readTransaction = true;
+}
+
+void TDbConnection::endReadTransaction()
+{
+    if (!m_readTransaction)
+        return;
+    m_readTransaction = false;
+    m_inTransaction = false;
+    QSqlDatabase db = handle();
+    // Nothing was written: a failed commit loses nothing, but a broken link must be noticed.
+    if (!db.commit()) {
+        const bool lost = isLostLink(db.lastError());
+        db.rollback();
+        if (lost)
+            drop();
+    }
+}
+
 void TDbConnection::commit()
 {
     QSqlDatabase db = handle();
     m_inTransaction = false;
+    m_readTransaction = false;
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
@@ -162,6 +217,7 @@ void TDbConnection::rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_readTransaction = false;
     QSqlDatabase db = handle();
     if (!db.rollback() && isLostLink(db.lastError()))
         drop();

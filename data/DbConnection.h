@@ -12,6 +12,9 @@ class QSqlError;
 //
 // Statements outside a transaction of this connection commit by themselves; between
 // startTransaction() and commit() or rollback() every statement runs in that one transaction.
+// While reads are gathered (beginReads() to endReads()), the first statement starts one
+// transaction that the following ones share, because a transaction costs far more than a keyed
+// lookup; it ends with the gathering, before a write transaction and before a wait for the user.
 // A connection whose link to the server broke is recognised from the error and dropped, so
 // that the next connect starts afresh.
 class TDbConnection : public QObject
@@ -62,6 +65,17 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
+    // Gathers the statements until the matching endReads() into one transaction. Nests.
+    void beginReads();
+    void endReads();
+    // Ends the gathered reads' transaction and gathers no more until resumeReads(): nothing may
+    // hold a transaction open while the terminal waits for the user. Returns what to resume.
+    int suspendReads();
+    void resumeReads(int depth);
+    // Called by every dataset before it runs a statement: requires the connection and starts
+    // the transaction of gathered reads when none is running.
+    void beginStatement();
+
     // Throws the error of a failed database call as EZmkError. A broken link drops the
     // connection first and throws kKeineVerbindung; a clash with another transaction throws
     // EDbConflict.
@@ -77,6 +91,8 @@ signals:
 private:
     // Forgets the driver's connection and its state; the next open() attaches afresh.
     void drop();
+    // Commits the transaction of gathered reads, if one runs. Never throws.
+    void endReadTransaction();
 
     QString m_connectionName;
     QString m_database;
@@ -87,4 +103,7 @@ private:
     QString m_clientLibrary = QStringLiteral("fbclient.dll");
     int m_connectTimeout = kDefaultConnectTimeout;
     bool m_inTransaction = false;
+    // The running transaction was started for gathered reads, not by startTransaction().
+    bool m_readTransaction = false;
+    int m_readDepth = 0;
 };

@@ -82,7 +82,7 @@ void TDbQuery::execute()
 void TDbQuery::run(bool select)
 {
     close();
-    m_connection.requireConnected();
+    m_connection.beginStatement();
     const TPositionalSql positional = toPositionalSql(m_sql.join(u'\n'));
     m_query = std::make_unique<QSqlQuery>(m_connection.handle());
     m_query->setForwardOnly(true);

@@ -16,7 +16,8 @@ class TDbConnection;
 // A query or statement: SQL lines with named parameters (":NAME", matched without regard to
 // case, one value however often a name occurs). Outside a transaction of the connection every
 // statement commits by itself and a select holds its own transaction only while it is open, so
-// close it as soon as the rows are read; inside one, everything runs in that transaction.
+// close it as soon as the rows are read; inside one, everything runs in that transaction. The
+// transaction of an input's reads ends with the input: a select is read before that.
 class TDbQuery
 {
 public:

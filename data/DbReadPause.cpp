@@ -1,0 +1,13 @@
+#include "data/DbReadPause.h"
+
+#include "data/DbConnection.h"
+
+TDbReadPause::TDbReadPause(TDbConnection &connection)
+    : m_connection(connection), m_depth(connection.suspendReads())
+{
+}
+
+TDbReadPause::~TDbReadPause()
+{
+    m_connection.resumeReads(m_depth);
+}

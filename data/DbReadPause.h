@@ -1,0 +1,19 @@
+#pragma once
+
+class TDbConnection;
+
+// While the terminal waits for the user (a dialog, a message box, the thank-you window), no
+// transaction of gathered reads stays open: it would hold back the database's garbage
+// collection and show data as old as the wait. Reads during the pause commit by themselves.
+class TDbReadPause
+{
+public:
+    explicit TDbReadPause(TDbConnection &connection);
+    ~TDbReadPause();
+    TDbReadPause(const TDbReadPause &) = delete;
+    TDbReadPause &operator=(const TDbReadPause &) = delete;
+
+private:
+    TDbConnection &m_connection;
+    int m_depth;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+class TDbConnection;
+
+// The reads of one input of the user share one transaction, ended when the scope ends.
+class TDbReadScope
+{
+public:
+    explicit TDbReadScope(TDbConnection &connection);
+    ~TDbReadScope();
+    TDbReadScope(const TDbReadScope &) = delete;
+    TDbReadScope &operator=(const TDbReadScope &) = delete;
+
+private:
+    TDbConnection &m_connection;
+};

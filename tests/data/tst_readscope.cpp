@@ -1,0 +1,91 @@
+#include "data/DbConnection.h"
+#include "data/DbQuery.h"
+#include "data/DbReadPause.h"
+#include "data/DbReadScope.h"
+#include "data/DbTransaction.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+
+namespace {
+// The number of the transaction a statement runs in.
+qint64 transactionOf(TDbConnection &connection)
+{
+    TDbQuery q(connection, {"select CURRENT_TRANSACTION as T from rdb$database"});
+    q.open();
+    const qint64 id = q.field("T").asInteger();
+    q.close();
+    return id;
+}
+} // namespace
+
+class TestReadScope : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsOfAScopeShareOneTransaction()
+    {
+        TestDatabase db;
+        TDbConnection &c = db.connection();
+        QVERIFY(transactionOf(c) != transactionOf(c));
+        qint64 inScope = 0;
+        {
+            const TDbReadScope scope(c);
+            inScope = transactionOf(c);
+            QCOMPARE(transactionOf(c), inScope);
+            {
+                const TDbReadScope nested(c);
+                QCOMPARE(transactionOf(c), inScope);
+            }
+            QVERIFY(c.inTransaction());
+        }
+        QVERIFY(!c.inTransaction());
+        QVERIFY(transactionOf(c) != inScope);
+    }
+
+    void writeInAScopeIsCommittedAtOnce()
+    {
+        TestDatabase db;
+        TDbConnection terminal;
+        db.configure(terminal);
+        terminal.open();
+        const TDbReadScope scope(terminal);
+        const qint64 before = transactionOf(terminal);
+        {
+            TDbTransaction write(terminal);
+            TDbQuery insert(terminal, {"insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT) values ('7', '2026-03-02', '07:00')"});
+            insert.execute();
+            write.commit();
+        }
+        // Another connection sees the row while the input's reads go on in a fresh transaction.
+        QCOMPARE(db.scalar("select count(*) from MIZEIT where MZMINUMM = '7'").toInt(), 1);
+        const qint64 after = transactionOf(terminal);
+        QVERIFY(after != before);
+        TDbQuery count(terminal, {"select count(*) as N from MIZEIT where MZMINUMM = '7'"});
+        count.open();
+        QCOMPARE(count.field("N").asInteger(), 1);
+        count.close();
+    }
+
+    void pauseEndsTheReadTransaction()
+    {
+        TestDatabase db;
+        TDbConnection &c = db.connection();
+        const TDbReadScope scope(c);
+        const qint64 first = transactionOf(c);
+        {
+            const TDbReadPause pause(c);
+            QVERIFY(!c.inTransaction());
+            // Reads while the user is waited for commit by themselves.
+            const qint64 during = transactionOf(c);
+            QVERIFY(during != first);
+            QVERIFY(!c.inTransaction());
+        }
+        QVERIFY(transactionOf(c) != first);
+        QVERIFY(c.inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadScope)
+#include "tst_readscope.moc"
