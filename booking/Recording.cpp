@@ -217,6 +217,21 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
     }
 }
 
+TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &write)
+{
+    try {
+        write();
+        return Booked;
+    } catch (const EDbConflict &) {
+        throw;
+    } catch (const EDbConnectionLost &) {
+        throw;
+    } catch (const std::exception &) {
+        m_view.ShowMessage(kSchreibfehler);
+        return WriteFailed;
+    }
+}
+
 bool TRecorder::LockEmployee(TDateTime MiTatStart)
 {
     TDbQuery &lock = m_dm.qryLockMitarbei;
@@ -245,20 +260,12 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
         }
         if (!BookWorkPeriod(ArbEnde, bKeinePause))
             return Refused;
-        try {
+        return WriteState([&] {
             if (ArbEnde)
                 WriteClockOut(m_f.ScanZeit);
             else
                 WriteNextActivity(m_f.ScanZeit);
-        } catch (const EDbConflict &) {
-            throw;
-        } catch (const EDbConnectionLost &) {
-            throw;
-        } catch (const std::exception &) {
-            m_view.ShowMessage(kSchreibfehler);
-            return WriteFailed;
-        }
-        return Booked;
+        });
     });
     if (result == Booked)
         m_view.ShowThankYou();
@@ -292,7 +299,7 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
             m_view.ShowMessage(kAnderesTerminal);
             return Refused;
         }
-        try {
+        return WriteState([&] {
             m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
             m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
             m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
@@ -306,15 +313,7 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
             else
                 m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
             m_dm.sqlInsKommt.execute();
-        } catch (const EDbConflict &) {
-            throw;
-        } catch (const EDbConnectionLost &) {
-            throw;
-        } catch (const std::exception &) {
-            m_view.ShowMessage(kSchreibfehler);
-            return WriteFailed;
-        }
-        return Booked;
+        });
     });
     if (result == WriteFailed)
         return false;

@@ -54,6 +54,10 @@ private:
     // Locks the employee's row; false when the employee's activity start is no longer
     // MiTatStart (-1: not at work), because another terminal recorded meanwhile.
     bool LockEmployee(TDateTime MiTatStart);
+    // Runs writes of the employee's state in the caller's transaction. A clash or a lost link
+    // goes on to WriteAtOnce, which tries again or reports it; any other failure is shown as the
+    // state that could not be written.
+    TReportResult WriteState(const std::function<void()> &write);
     // Books the period in the caller's transaction; true when every part was booked.
     bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
     void WriteClockOut(TDateTime at);
