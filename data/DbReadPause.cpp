@@ -3,11 +3,12 @@
 #include "data/DbConnection.h"
 
 TDbReadPause::TDbReadPause(TDbConnection &connection)
-    : m_connection(connection), m_depth(connection.suspendReads())
+    : m_connection(&connection), m_depth(connection.suspendReads())
 {
 }
 
 TDbReadPause::~TDbReadPause()
 {
-    m_connection.resumeReads(m_depth);
+    if (m_connection)
+        m_connection->resumeReads(m_depth);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-class TDbConnection;
+#include "data/DbConnection.h"
+
+#include <QPointer>
 
 // While the terminal waits for the user (a dialog, a message box, the thank-you window), no
 // transaction of gathered reads stays open: it would hold back the database's garbage
@@ -14,6 +16,8 @@ public:
     TDbReadPause &operator=(const TDbReadPause &) = delete;
 
 private:
-    TDbConnection &m_connection;
+    // The connection may go while the terminal waits: a stop during a start-up message box
+    // releases the data module before the box returns.
+    QPointer<TDbConnection> m_connection;
     int m_depth;
 };
