@@ -92,7 +92,8 @@ void TDbConnection::open()
         db.setPassword(QString());
         throw EDbConnectFailed(kKeineVerbindung, text);
     }
-    zmkLog(QStringLiteral("Verbindung hergestellt: ") + (m_server.isEmpty() ? QStringLiteral("eingebettet") : m_server) + QStringLiteral(", ") + m_database);
+    const QString where = m_server.isEmpty() ? QStringLiteral("eingebettet") : m_server;
+    zmkLog(QStringLiteral("Verbindung hergestellt: %1, %2").arg(where, m_database));
     emit afterConnect();
 }
 
@@ -144,10 +145,7 @@ void TDbConnection::startTransaction()
     requireConnected();
     // What was read so far stays read; the write sees everything committed up to its start.
     endReadTransaction();
-    QSqlDatabase db = handle();
-    if (!db.transaction())
-        fail(db.lastError());
-    m_inTransaction = true;
+    beginDriverTransaction();
 }
 
 void TDbConnection::beginReads()
@@ -177,11 +175,16 @@ void TDbConnection::beginStatement()
     requireConnected();
     if (m_readDepth == 0 || m_inTransaction)
         return;
+    beginDriverTransaction();
+    m_readTransaction = true;
+}
+
+void TDbConnection::beginDriverTransaction()
+{
     QSqlDatabase db = handle();
     if (!db.transaction())
         fail(db.lastError());
     m_inTransaction = true;
-    m_readTransaction = true;
 }
 
 void TDbConnection::endReadTransaction()

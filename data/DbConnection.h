@@ -91,6 +91,8 @@ signals:
 private:
     // Forgets the driver's connection and its state; the next open() attaches afresh.
     void drop();
+    // Starts the driver's transaction, which every statement then runs in.
+    void beginDriverTransaction();
     // Commits the transaction of gathered reads, if one runs. Never throws.
     void endReadTransaction();
 
