@@ -5,6 +5,7 @@
 
 #include "app/InputCode.h"
 #include "app/InputEdit.h"
+#include "booking/NightFrame.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
 #include "data/DM.h"
@@ -188,14 +189,11 @@ void TfrmMain::IdentifyEmployee(const QString &value)
     const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
     const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
-    const TDateTime today = Clock::Date();
 
     nacht = startsNightShift(workStart, Nachtgrenze);
-    if (tatStart.isNull())
-        NichtAbgemeldet = false;
-    else
-        NichtAbgemeldet = DateTime::datePart(tatStart.asDateTime()) != today
-                          && !(nacht && DateTime::datePart(workStart) + 1 == today);
+    // A night worker's working day is the day of his frame, which runs from noon to noon.
+    NichtAbgemeldet = !tatStart.isNull()
+                      && NightFrame::date(tatStart.asDateTime(), nacht) != NightFrame::date(ScanZeit, nacht);
     MiTatStart = tatStart.isNull() ? -1.0 : tatStart.asDateTime();
 
     if (NichtAbgemeldet) {
@@ -374,7 +372,7 @@ void TfrmMain::HandleCompletion(const QString &value)
         }
         const bool keinePause = value == Cmd::KeinePause;
         // Shortly after the end of the shift the employee more likely forgot to sign off.
-        const double afterShiftEnd = DateTime::hoursOfDay(ScanZeit) - GetShiftEnd();
+        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - GetShiftEnd();
         if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
             BestWei_SaveKP = keinePause;
             SetQuestion(quSicherWeiterarbeiten);

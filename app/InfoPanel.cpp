@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 
+#include "booking/NightFrame.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "data/DM.h"
@@ -78,11 +79,14 @@ void TfrmMain::RefreshInfoPanel()
 
             UpdateBreakCache();
             h = (ScanZeit - tatStart.asDateTime()) * 24 - LastPC_Pause;
-            const TDateTime monday = DateTime::datePart(ScanZeit) - DateTime::dayOfWeek(ScanZeit) + 1;
+            // The day whose bookings count: a night worker's night is booked on its first date.
+            const int day = NightFrame::date(ScanZeit, nacht);
+            const TDateTime monday = day - DateTime::dayOfWeek(day) + 1;
 
             TDbQuery &q = DM->qryMitData;
             q.setParam(QStringLiteral("MINUMM"), mit);
             q.setParamDate(QStringLiteral("MONTAG"), monday);
+            q.setParamDate(QStringLiteral("TAG"), day);
             q.open();
             const double tag = q.field(QStringLiteral("TAG")).asFloat();
             const double woche = q.field(QStringLiteral("WOCHE")).asFloat();
@@ -167,8 +171,9 @@ void TfrmMain::UpdateBreakCache()
     TZeiterfassung booking(DM->IBCConnection);
     booking.setMitarbeiter(mit);
     booking.setDatum(DateTime::datePart(DM->tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime()));
-    const double von = DateTime::hoursOfDay(tatStart);
-    const double bis = DateTime::hoursOfDay(ScanZeit);
+    // In the frame of the shift definition, as the booking reckons.
+    const double von = NightFrame::hours(tatStart, nacht);
+    const double bis = NightFrame::hours(ScanZeit, nacht);
 
     double p = 0;
     double pb = 0;

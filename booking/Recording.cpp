@@ -1,10 +1,12 @@
 #include "booking/Recording.h"
 
 #include "booking/Hours.h"
+#include "booking/NightFrame.h"
 #include "booking/PeriodSplit.h"
 #include "booking/RecordingView.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
+#include "common/Log.h"
 #include "data/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
@@ -22,13 +24,12 @@ namespace {
 // The overtime code of every row of a night shift.
 const QString kNachtKennz = QStringLiteral("200");
 
-// Night shifts are booked twelve hours shifted, so that 22:00 to 06:00 lies within one day.
-double nightShifted(double hours)
+const QString kNichtBuchbar = QStringLiteral("Die Zeit von %1 bis %2 kann nicht gebucht werden.\r\n"
+                                             "Bitte lassen Sie die Zeiterfassung kontrollieren.");
+
+QString dayAndTime(TDateTime moment)
 {
-    hours += 12;
-    if (hours > 24)
-        hours -= 24;
-    return hours;
+    return DateTime::toQDateTime(moment).toString(QStringLiteral("dd.MM. hh:mm"));
 }
 
 // Whole minutes of a span of hours. The span is a difference of hundredths of an hour, whose
@@ -105,64 +106,66 @@ void TRecorder::ShowInsertResult(int result, const QString &exceptionText)
     }
 }
 
-bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
+bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStart, TDateTime arbStart)
 {
     TZeiterfassung ze(m_dm.IBCConnection);
-    m_dm.tbMitarbei.findKey({m_f.mit});
-    const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
-    const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
     // Every piece is booked on the date of the work start, also after midnight.
     ze.setMitarbeiter(m_f.mit);
     ze.setDatum(DateTime::datePart(arbStart));
 
-    double A = DateTime::hoursOfDay(tatStart);
-    double E = DateTime::hoursOfDay(m_f.ScanZeit);
-    // Night shifts are stored in the shifted frame too, so the times are rounded against the
-    // shift in that frame.
-    if (m_f.nacht) {
-        A = nightShifted(A);
-        E = nightShifted(E);
-    }
+    // A night shift is booked in its frame, so the times are rounded against the shift there.
+    double A = NightFrame::hours(tatStart, m_f.nacht);
+    double E = NightFrame::hours(m_f.ScanZeit, m_f.nacht);
     // Only the first activity of the day has a work start to round.
-    ze.Runden(A, E, tatStart == arbStart, ArbEnde);
+    const bool arbBeginn = tatStart == arbStart;
+    ze.Runden(A, E, arbBeginn, ArbEnde);
     A = DateTime::roundHundredths(A);
     E = DateTime::roundHundredths(E);
 
-    int r = TZeiterfassung::Gebucht;
+    if (A >= E) {
+        // A period that the rounding took away has nothing to book. Any other cannot be laid
+        // within one day of the frame: confirming it would lose the time the employee worked.
+        const double stunden = (m_f.ScanZeit - tatStart) * 24;
+        if (stunden >= 0 && stunden <= ze.RundungsSpielraum(arbBeginn, ArbEnde))
+            return true;
+        m_view.ShowMessage(kNichtBuchbar.arg(dayAndTime(tatStart), dayAndTime(m_f.ScanZeit)));
+        return false;
+    }
+
     bool alleGebucht = true;
-    if (A < E) {
-        const qsizetype n = m_f.auf.size();
-        const QList<double> enden = PeriodSplit::partEnds(A, E, n >= 2 ? OpenHours() : QList<double>());
-        // An entered break was taken once in the whole period: longer than the period it is cut
-        // to it, and the cut value stands for the information panel.
-        if (m_f.PausenDauer != -1 && m_f.PausenDauer > (E - A) * 60)
-            m_f.PausenDauer = truncatedMinutes(E - A);
-        double von = A;
-        for (qsizetype i = 0; i < enden.size(); ++i) {
-            const QString ofNumm = n > 0 ? m_f.auf.at(i).OfNumm : QString();
-            const double bis = enden.at(i);
+    const qsizetype n = m_f.auf.size();
+    const QList<double> enden = PeriodSplit::partEnds(A, E, n >= 2 ? OpenHours() : QList<double>());
+    // An entered break was taken once in the whole period: longer than the period it is cut
+    // to it, and the cut value stands for the information panel.
+    if (m_f.PausenDauer != -1 && m_f.PausenDauer > (E - A) * 60)
+        m_f.PausenDauer = truncatedMinutes(E - A);
+    // A break worked through is one window of the period, whichever part it falls in.
+    const int durchgearbeitet = bKeinePause ? ze.DurchgearbeitetesFenster(A, E) : -1;
+    double von = A;
+    for (qsizetype i = 0; i < enden.size(); ++i) {
+        const QString ofNumm = n > 0 ? m_f.auf.at(i).OfNumm : QString();
+        const double bis = enden.at(i);
 
-            double p = 0;
-            double pb = 0;
-            if (m_f.PausenDauer == -1) {
-                ze.CalcSumPausen(von, bis, p, pb, bKeinePause);
-            } else {
-                // Spread over the parts like the period itself, so that no order is booked with
-                // the whole break and each keeps its share of the net hours.
-                p = PeriodSplit::breakOfPart(m_f.PausenDauer / 60.0, A, E, von, bis);
-            }
-
-            QString zl;
-            double zm = 0;
-            ze.Zulagencheck(m_f.tat, ofNumm, QString(), bis - von - p - pb, zl, zm);
-            r = ze.Insert(m_f.tat, ofNumm, QString(), von, bis, p, pb, m_f.nacht ? kNachtKennz : QString(), zl, zm,
-                          0, -1, m_f.ZeiterfaMemo, true);
-            ShowInsertResult(r, ze.GetLastExceptionMessage());
-            alleGebucht = alleGebucht && r == TZeiterfassung::Gebucht;
-            if (!ofNumm.isEmpty() && r == TZeiterfassung::Gebucht)
-                AddActualHours(ofNumm, bis - von);
-            von = bis;
+        double p = 0;
+        double pb = 0;
+        if (m_f.PausenDauer == -1) {
+            ze.CalcSumPausenOhne(von, bis, p, pb, durchgearbeitet);
+        } else {
+            // Spread over the parts like the period itself, so that no order is booked with
+            // the whole break and each keeps its share of the net hours.
+            p = PeriodSplit::breakOfPart(m_f.PausenDauer / 60.0, A, E, von, bis);
         }
+
+        QString zl;
+        double zm = 0;
+        ze.Zulagencheck(m_f.tat, ofNumm, QString(), bis - von - p - pb, zl, zm);
+        const int r = ze.Insert(m_f.tat, ofNumm, QString(), von, bis, p, pb, m_f.nacht ? kNachtKennz : QString(), zl,
+                                zm, 0, -1, m_f.ZeiterfaMemo, true);
+        ShowInsertResult(r, ze.GetLastExceptionMessage());
+        alleGebucht = alleGebucht && r == TZeiterfassung::Gebucht;
+        if (!ofNumm.isEmpty() && r == TZeiterfassung::Gebucht)
+            AddActualHours(ofNumm, bis - von);
+        von = bis;
     }
 
     return alleGebucht;
@@ -170,6 +173,8 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause)
 
 double TRecorder::GetShiftEnd()
 {
+    if (m_f.nacht)
+        return NightShiftEnd();
     m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.qryGetSchicht.open();
     const QString schicht = m_dm.qryGetSchicht.eof() ? QString()
@@ -191,6 +196,23 @@ double TRecorder::GetShiftEnd()
     return ende;
 }
 
+double TRecorder::NightShiftEnd()
+{
+    // The night is worked under the shift of the date on which it began, the one it is booked
+    // with, also after midnight into a day for which the plan names another shift or none.
+    m_dm.tbMitarbei.findKey({m_f.mit});
+    const int datum = DateTime::datePart(m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime());
+    TZeiterfassung ze(m_dm.IBCConnection);
+    ze.setMitarbeiter(m_f.mit);
+    ze.setDatum(datum);
+    if (ze.Error() == 0)
+        return ze.Schichtdefinition().bis;
+    m_view.ShowMessageBox(QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2")
+                              .arg(ze.Schicht())
+                              .arg(DateTime::dayOfWeek(datum)));
+    return 0;
+}
+
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
 {
     for (int attempt = 1;; ++attempt) {
@@ -204,9 +226,10 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             if (result == Booked)
                 transaction.commit();
             return result;
-        } catch (const EDbConflict &) {
+        } catch (const EDbConflict &e) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
             if (attempt == kAttempts) {
+                zmkLog(QStringLiteral("Personalnummer %1: %2").arg(m_f.mit, e.message()));
                 m_view.ShowMessage(kGleichzeitig);
                 return WriteFailed;
             }
@@ -258,11 +281,14 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
             m_view.ShowMessage(kAnderesTerminal);
             return Refused;
         }
-        if (!BookWorkPeriod(ArbEnde, bKeinePause))
+        m_dm.tbMitarbei.findKey({m_f.mit});
+        const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
+        const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
+        if (!BookWorkPeriod(ArbEnde, bKeinePause, tatStart, arbStart))
             return Refused;
         return WriteState([&] {
             if (ArbEnde)
-                WriteClockOut(m_f.ScanZeit);
+                WriteClockOut(m_f.ScanZeit, arbStart);
             else
                 WriteNextActivity(m_f.ScanZeit);
         });
@@ -324,16 +350,18 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
     return result == Booked;
 }
 
-void TRecorder::WriteClockOut(TDateTime at)
+void TRecorder::WriteClockOut(TDateTime at, TDateTime arbStart)
 {
     m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
     m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
     m_dm.sqlWriteMitArb.execute();
 
-    // The departure closes the open attendance row of its own date.
+    // The departure closes the open row of the arrival, which is dated on the day the work
+    // started: after a night that is the day before. Its time of day is stored as it is, so a
+    // departure earlier in the day than the arrival lies on the following day.
     m_dm.sqlWriteGeht.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
-    m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), at);
+    m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), arbStart);
     m_dm.sqlWriteGeht.setParamTime(QStringLiteral("MZGEHT"), at);
     m_dm.sqlWriteGeht.execute();
 }

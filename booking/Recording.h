@@ -30,7 +30,8 @@ public:
     // start to ScanZeit and then starts the next activity at ScanZeit, or with ArbEnde ends the
     // working day at ScanZeit. All of it is written in one transaction or nothing is.
     TReportResult Report(bool ArbEnde, bool bKeinePause);
-    // The end of today's shift of the employee in decimal hours; 0 when there is none.
+    // The end of the shift the employee is working, in decimal hours of his frame (NightFrame);
+    // 0 when there is none. A night worker's is that of the date on which his work began.
     double GetShiftEnd();
     // Marks the employee as not at work. False when the write failed (message shown, dialogue reset).
     bool ClearEmployeeStart();
@@ -58,9 +59,13 @@ private:
     // goes on to WriteAtOnce, which tries again or reports it; any other failure is shown as the
     // state that could not be written.
     TReportResult WriteState(const std::function<void()> &write);
-    // Books the period in the caller's transaction; true when every part was booked.
-    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause);
-    void WriteClockOut(TDateTime at);
+    // Books the period from tatStart to ScanZeit in the caller's transaction; true when every
+    // part was booked or the rounding left nothing to book. A period that cannot be booked is
+    // refused with a message.
+    bool BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStart, TDateTime arbStart);
+    double NightShiftEnd();
+    // Ends the working day at `at` and closes the attendance row of the arrival at arbStart.
+    void WriteClockOut(TDateTime at, TDateTime arbStart);
     void WriteNextActivity(TDateTime at);
     // The hours still open per order of the report for the activity, none negative.
     QList<double> OpenHours() const;

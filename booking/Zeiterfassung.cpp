@@ -5,6 +5,7 @@
 #include "data/DBIniFile.h"
 #include "data/DbConnection.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -173,22 +174,31 @@ double TZeiterfassung::CalcOverlap(double von, double bis, double wvon, double w
 
 void TZeiterfassung::CalcSumPausen(double von, double bis, double &p, double &pb, bool bKeinePause) const
 {
+    CalcSumPausenOhne(von, bis, p, pb, bKeinePause ? DurchgearbeitetesFenster(von, bis) : -1);
+}
+
+int TZeiterfassung::DurchgearbeitetesFenster(double von, double bis) const
+{
+    // Only one break can have been worked through: the latest one the span reaches.
+    for (int n = 3; n >= 0; --n) {
+        const TShiftDefinition::Break &w = FDef.pausen[n];
+        if (w.exists() && CalcOverlap(von, bis, w.von, w.bis) > 0)
+            return n;
+    }
+    return -1;
+}
+
+void TZeiterfassung::CalcSumPausenOhne(double von, double bis, double &p, double &pb, int ohneFenster) const
+{
     p = 0;
     pb = 0;
-    int skipped = -1;
-    if (bKeinePause) {
-        // Only one break can have been worked through: the latest one the span reaches.
-        for (int n = 3; n >= 0; --n) {
-            const TShiftDefinition::Break &w = FDef.pausen[n];
-            if (w.exists() && CalcOverlap(von, bis, w.von, w.bis) > 0) {
-                skipped = n;
-                break;
-            }
-        }
-    }
+    // A span that does not run forwards within the day has no break; the overlap rules would
+    // give it a negative one.
+    if (bis <= von)
+        return;
     for (int n = 0; n < 4; ++n) {
         const TShiftDefinition::Break &w = FDef.pausen[n];
-        if (!w.exists() || n == skipped)
+        if (!w.exists() || n == ohneFenster)
             continue;
         const double overlap = CalcOverlap(von, bis, w.von, w.bis);
         if (w.bezahlt)
@@ -242,6 +252,18 @@ void TZeiterfassung::Runden(double &Anfang, double &Ende, bool ArbBeginn, bool A
         if (late > 0 && late < rundEndeAb / 60.0 - Hours::kSame)
             Ende = FDef.bis;
     }
+}
+
+double TZeiterfassung::RundungsSpielraum(bool ArbBeginn, bool ArbEnde) const
+{
+    // Either mode moves a start later or an end earlier by less than its setting in minutes;
+    // each of the two roundings to hundredths moves a time by half a hundredth at most.
+    int minuten = 0;
+    if (ArbBeginn)
+        minuten += std::max(rundAnfAuf, 0);
+    if (ArbEnde)
+        minuten += std::max(rundEndeAb, 0);
+    return minuten / 60.0 + 0.01;
 }
 
 QString TZeiterfassung::Einheit(const QString &zlKennz)

@@ -51,10 +51,18 @@ public:
     // Scheduled break hours of the span [von, bis]: p unpaid, pb paid. With bKeinePause the
     // highest-numbered window that the span overlaps was worked through and does not count.
     void CalcSumPausen(double von, double bis, double &p, double &pb, bool bKeinePause = false) const;
+    // The break window (0 to 3) that a worked-through break of the span [von, bis] skips: the
+    // highest-numbered one the span overlaps; -1 when it overlaps none.
+    int DurchgearbeitetesFenster(double von, double bis) const;
+    // CalcSumPausen without the window ohneFenster (-1: with every window), for a part of a
+    // period whose worked-through window was chosen for the whole period.
+    void CalcSumPausenOhne(double von, double bis, double &p, double &pb, int ohneFenster) const;
     // The next overtime-zone boundary after von; Art is "1" in an overtime zone, "N" in normal time.
     double Nextbreak(double von, QChar &Art) const;
     // Adjusts a work start (ArbBeginn) and a work end (ArbEnde) to the company's rounding rules.
     void Runden(double &Anfang, double &Ende, bool ArbBeginn, bool ArbEnde) const;
+    // The most hours that Runden and the rounding to hundredths can take off a period.
+    double RundungsSpielraum(bool ArbBeginn, bool ArbEnde) const;
 
     // Writes the booking rows of the period [Anf, Ende]; returns an InsertResult.
     int Insert(const QString &TaNumm, QString OfNumm, const QString &ANumm, double Anf, double Ende,

@@ -2,6 +2,7 @@
 #include "booking/Zeiterfassung.h"
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
+#include "data/DbErrors.h"
 
 #include <algorithm>
 
@@ -166,8 +167,11 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
                 CalcSumPausen(E, arbeitsEnde, rp, rpb, false);
                 // A given break that covers every scheduled break still ahead puts its surplus
                 // into the earliest piece with room; a smaller one is used up in time order.
+                // The room is what the piece's paid break leaves, and that is no more than the
+                // paid break still to book: an entered break has none, and a paid window then
+                // holds unpaid break like any other time.
                 if (GesPau >= p + rp) {
-                    const double room = E - Anf - p - pb;
+                    const double room = E - Anf - p - std::min(pb, GesPauBez);
                     if (room > 0)
                         p += std::min(room, GesPau - p - rp);
                 } else if (GesPau <= p) {
@@ -229,12 +233,22 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
             row.anfang = arbeitsEnde;
             row.ende = Ende;
             row.zuKz = reiseZulage;
+            // The break that the work rows had no room for falls into the travel row's minutes.
+            const auto rest = [](double pause, double room) { return pause < Hours::kSame ? 0.0 : std::min(pause, room); };
+            row.pausen = rest(GesPau, row.ende - row.anfang);
+            row.paubez = rest(GesPauBez, row.ende - row.anfang - row.pausen);
             if (wegEinheit == QStringLiteral("STK"))
                 row.zuMe = 1;
             else if (isHourUnit(wegEinheit))
                 row.zuMe = netto;
             WriteRow(row);
         }
+    } catch (const EDbConflict &) {
+        // A clash with another terminal or a lost link ends the whole write, which is tried
+        // again or reported as such: not a booking error of this period.
+        throw;
+    } catch (const EDbConnectionLost &) {
+        throw;
     } catch (const EZmkError &e) {
         FLastExMessage = e.message();
         return Fehler;

@@ -220,7 +220,13 @@ private slots:
             << QStringList{"OF1 P1 K1 1 1", "OF2 P1 K1 1 1"} << 30;
         QTest::newRow("break worked through") << BookCase().scan(at(0, "13:00")).keinePause() << true << QStringList()
             << QStringList{"8-13 p0.25 pb0 ue:- zl:.../0 of:OF1 bem:-"} << QStringList{"OF1 P1 K1 10 7"} << -1;
-        QTest::newRow("nothing to book") << BookCase().tatStart(at(0, "10:00")).scan(at(0, "09:00")) << true
+        QTest::newRow("report before the activity start: refused")
+            << BookCase().tatStart(at(0, "10:00")).scan(at(0, "09:00")) << false
+            << QStringList{"Die Zeit von 02.03. 10:00 bis 02.03. 09:00 kann nicht gebucht werden.\r\n"
+                           "Bitte lassen Sie die Zeiterfassung kontrollieren."}
+            << QStringList() << QStringList{"OF1 P1 K1 10 2"} << -1;
+        QTest::newRow("grid: rounded to nothing, confirmed without a row")
+            << BookCase().grid(15).arbStart(at(0, "07:05")).tatStart(at(0, "07:05")).scan(at(0, "07:14")) << true
             << QStringList() << QStringList() << QStringList{"OF1 P1 K1 10 2"} << -1;
         QTest::newRow("grid: first activity of the day has its start rounded")
             << BookCase().grid(15).arbStart(at(0, "07:10")).tatStart(at(0, "07:10")).scan(at(0, "11:40")) << true
@@ -466,7 +472,8 @@ private slots:
         QTest::addColumn<QVariant>("geht");
         QTest::newRow("at the terminal, leaves the same day") << false << 0 << QVariant() << QVariant(QTime(16, 0, 30));
         QTest::newRow("entered by hand") << true << 0 << QVariant(QString("A")) << QVariant(QTime(16, 0, 30));
-        QTest::newRow("leaves on a later date: no row closed") << false << 1 << QVariant() << QVariant();
+        QTest::newRow("leaves on a later date: the row of the arrival closes")
+            << false << 1 << QVariant() << QVariant(QTime(16, 0, 30));
     }
     void clockInAndOut()
     {

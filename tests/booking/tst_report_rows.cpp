@@ -140,10 +140,10 @@ private slots:
             << -1;
 
         // The break of a row is the break of the row as written, not of the piece before the
-        // travel row was cut off it.
+        // travel row was cut off it; what the work rows cannot take lies in the travel row.
         QTest::newRow("installation inside the break window")
             << Report(montage).from(at(0, "12:05:24")).to(at(0, "12:31:12"))
-            << QStringList{"12.09-12.47 p0.38 pb0 ue:- zl:MZ1/0 of:OF1 bem:-", "12.47-12.52 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-"}
+            << QStringList{"12.09-12.47 p0.38 pb0 ue:- zl:MZ1/0 of:OF1 bem:-", "12.47-12.52 p0.03 pb0 ue:- zl:WEG/1 of:OF1 bem:-"}
             << -1;
         QTest::newRow("installation across the break window, the travel row at its end")
             << Report(montage).from(at(0, "11:00")).to(at(0, "12:30"))
@@ -191,8 +191,8 @@ private slots:
             << QStringList{"8-10 p0.5 pb0 ue:- zl:.../0 of:OF2 bem:-"} << 30;
         QTest::newRow("installation on two orders, a break as long as the period")
             << Report(montage).to(at(0, "15:00")).auf({"OF1:1", "OF2:1"}).pausen(60)
-            << QStringList{"14-14.45 p0.45 pb0 ue:- zl:MZ1/0 of:OF1 bem:-", "14.45-14.5 p0 pb0 ue:- zl:WEG/1 of:OF1 bem:-",
-                           "14.5-14.95 p0.45 pb0 ue:- zl:MZ1/0 of:OF2 bem:-", "14.95-15 p0 pb0 ue:- zl:WEG/1 of:OF2 bem:-"}
+            << QStringList{"14-14.45 p0.45 pb0 ue:- zl:MZ1/0 of:OF1 bem:-", "14.45-14.5 p0.05 pb0 ue:- zl:WEG/1 of:OF1 bem:-",
+                           "14.5-14.95 p0.45 pb0 ue:- zl:MZ1/0 of:OF2 bem:-", "14.95-15 p0.05 pb0 ue:- zl:WEG/1 of:OF2 bem:-"}
             << 60;
         QTest::newRow("45 minutes over two parts of a half hour: cut to the period")
             << Report().to(at(0, "08:30")).auf({"OF1:1", "OF2:1"}).pausen(45)

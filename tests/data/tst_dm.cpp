@@ -180,6 +180,7 @@ private slots:
         f.db.exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values ('7', 'Sieben', '2020-01-01')");
         f.dm.qryMitData.setParam("MINUMM", "7");
         f.dm.qryMitData.setParamDate("MONTAG", DateTime::fromQDate(monday));
+        f.dm.qryMitData.setParamDate("TAG", DateTime::fromQDate(today));
         f.dm.qryMitData.open();
         QVERIFY(f.dm.qryMitData.field("TAG").isNull());
         QVERIFY(f.dm.qryMitData.field("WOCHE").isNull());
