@@ -114,9 +114,9 @@ void TestDialogueNextReport::rowShortenedForTheTravelRow()
     report(f, QStringLiteral("60"), {QStringLiteral("A100")});
     QCOMPARE(f.message(), QString());
     // The break of the shortened row is its own length at most: the shift's break window
-    // 12:00 to 12:30 covers all of it.
+    // 12:00 to 12:30 covers all of it, and the rest of the window lies in the travel row.
     QCOMPARE(bookings(f), (QStringList{QStringLiteral("12.09-12.47 p0.38 MZ1 O100"),
-                                       QStringLiteral("12.47-12.52 p0 WEG O100")}));
+                                       QStringLiteral("12.47-12.52 p0.03 WEG O100")}));
 
     TDialogueFixture::setNow(TDialogueFixture::today(13, 31, 12));
     report(f, QStringLiteral("60"), {QStringLiteral("A100")});

@@ -238,13 +238,13 @@ void TestDialogueRules::intervalTest_data()
         << TDialogueFixture::today(0, 0, 10) << 1;
     QTest::newRow("night shift across noon")
         << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(5, 0) << TDialogueFixture::today(21, 45)
-        << 3;
+        << 2;
     QTest::newRow("night shift, two hours across noon")
         << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(11, 0) << TDialogueFixture::today(13, 0)
-        << 3;
+        << 2;
     QTest::newRow("night shift, 20 seconds across noon")
         << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1)
-        << QVariant(QDateTime(QDate::currentDate(), QTime(11, 59, 50))) << TDialogueFixture::today(12, 0, 10) << 1;
+        << QVariant(QDateTime(QDate::currentDate(), QTime(11, 59, 50))) << TDialogueFixture::today(12, 0, 10) << 2;
     QTest::newRow("night shift, a minute after the start")
         << QStringList{QStringLiteral("/n2100")} << at(22, 0, -1) << at(5, 0) << TDialogueFixture::today(5, 1) << 3;
 }
@@ -263,8 +263,12 @@ void TestDialogueRules::intervalTest()
 
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), state);
-    QCOMPARE(f.message(), state == 1 ? QStringLiteral("Das Zeitintervall ist zu kurz!") : QString());
-    QVERIFY(!f.window->NichtAbgemeldet);
+    // A night worker's day changes at noon: an activity begun before it was not signed off.
+    const QString message = state == 1 ? QStringLiteral("Das Zeitintervall ist zu kurz!")
+                            : state == 2 ? kNotSignedOff
+                                         : QString();
+    QCOMPARE(f.message(), message);
+    QCOMPARE(f.window->NichtAbgemeldet, state == 2);
 }
 
 void TestDialogueRules::activityTypes_data()

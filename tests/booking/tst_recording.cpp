@@ -366,6 +366,38 @@ private slots:
         QCOMPARE(bookings(db), QStringList{"8-12 p0 pb0 ue:- zl:-/0 of:- bem:-"});
     }
 
+    // The business suite's trigger on the booking rows updates a row that another terminal holds:
+    // the insertion of the row clashes with it like any write of the report, and the report is
+    // written in a fresh transaction once the other has finished.
+    void clashInsideTheRowInsertionIsTriedAgain()
+    {
+        TestDatabase db;
+        arrange(db);
+        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
+        db.exec("create trigger T_ZEITERFA_MELDUNG for ZEITERFA before insert as begin "
+                "update MITARBEI set MIZMKTEXT = 'gebucht' where MINUMM = '8'; end");
+        HeldTransaction a(db);
+        a.exec("update MITARBEI set MIZMKTEXT = 'anderes Terminal' where MINUMM = '8'");
+
+        TRecordingFields fields;
+        fields.mit = "7";
+        fields.tat = "I1";
+        fields.MiTatStart = at(0, "08:00");
+        fields.ScanZeit = at(0, "09:30");
+        TRecorder::TReportResult result = TRecorder::Refused;
+        QStringList messages;
+        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
+            result = recorder.Report(false, false);
+            messages = view.messages;
+        });
+        commitAfterAWhile(a);
+        b.join();
+
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(result, TRecorder::Booked);
+        QCOMPARE(bookings(db), QStringList{"8-9.5 p0.25 pb0 ue:- zl:.../0 of:- bem:-"});
+    }
+
     // Two employees on one order at once: the later booking adds its hours to the earlier one's.
     void concurrentBookingsOnOneOrderAllCount()
     {
