@@ -63,6 +63,7 @@ private:
     // part was booked or the rounding left nothing to book. A period that cannot be booked is
     // refused with a message.
     bool BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStart, TDateTime arbStart);
+    // GetShiftEnd of a night worker.
     double NightShiftEnd();
     // Ends the working day at `at` and closes the attendance row of the arrival at arbStart.
     void WriteClockOut(TDateTime at, TDateTime arbStart);

@@ -35,7 +35,8 @@ QColor colorOf(const QLabel *label)
 } // namespace
 
 // The group "Eingaben": employee, interval, sums, vacation, the first order with its hours and
-// the further orders. The sums come from the database's own date, so the scans happen today.
+// the further orders. The vacation entitlement comes from the database's own date, so the scans
+// happen today.
 class TestPanel : public QObject
 {
     Q_OBJECT
