@@ -398,6 +398,45 @@ private slots:
         QCOMPARE(bookings(db), QStringList{"8-9.5 p0.25 pb0 ue:- zl:.../0 of:- bem:-"});
     }
 
+    // The link breaks while the insertion of the row waits in such a trigger for another
+    // terminal's lock: the employee reads the terminal's message of a lost connection, and
+    // nothing is written.
+    void lostLinkInsideTheRowInsertion()
+    {
+        TestDatabase db;
+        arrange(db);
+        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
+        db.exec("create trigger T_ZEITERFA_MELDUNG for ZEITERFA before insert as begin "
+                "update MITARBEI set MIZMKTEXT = 'gebucht' where MINUMM = '8'; end");
+        const QVariant fixture = db.scalar("select CURRENT_CONNECTION from RDB$DATABASE");
+        HeldTransaction a(db);
+        a.exec("update MITARBEI set MIZMKTEXT = 'anderes Terminal' where MINUMM = '8'");
+
+        TRecordingFields fields;
+        fields.mit = "7";
+        fields.tat = "I1";
+        fields.MiTatStart = at(0, "08:00");
+        fields.ScanZeit = at(0, "09:30");
+        TRecorder::TReportResult result = TRecorder::Booked;
+        QStringList messages;
+        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
+            result = recorder.Report(false, false);
+            messages = view.messages;
+        });
+        QThread::msleep(500);
+        TDbQuery cut(a.connection, {QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                                                   "CURRENT_CONNECTION and MON$ATTACHMENT_ID <> :FIXTURE "
+                                                   "and MON$SYSTEM_FLAG = 0")});
+        cut.setParam(QStringLiteral("FIXTURE"), fixture.toLongLong());
+        cut.execute();
+        a.connection.rollback();
+        b.join();
+
+        QCOMPARE(result, TRecorder::WriteFailed);
+        QCOMPARE(messages, QStringList{TDbConnection::kKeineVerbindung});
+        QCOMPARE(bookings(db), QStringList());
+    }
+
     // Two employees on one order at once: the later booking adds its hours to the earlier one's.
     void concurrentBookingsOnOneOrderAllCount()
     {
