@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InputEdit.h"
+#include "common/ProgramEnd.h"
 #include "common/ZmkError.h"
 #include "data/DBIniFile.h"
 #include "data/DM.h"
@@ -120,7 +121,7 @@ void TfrmMain::FormShow()
 
 void TfrmMain::FailStartup(const QString &text)
 {
-    m_startupFailed = true;
+    ProgramEnd::note(TEndCause::StartupFailed, text);
     ShowMessageBox(TMessageIcon::Critical, text);
     // Closing from inside the show would confuse the toolkit; the loop closes it next.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
