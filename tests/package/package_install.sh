@@ -19,7 +19,8 @@ rm -rf "$work"
 mkdir -p "$work"
 chmod 755 "$work"
 trap 'dpkg --purge zmk4 >/dev/null 2>&1 || true' EXIT
-default_before=$(systemctl get-default)
+default_link=/etc/systemd/system/default.target
+default_before=$(readlink "$default_link" || true)
 
 dpkg -i "${deb[0]}" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "dpkg -i failed"; }
 getent passwd zmk4 >/dev/null || fail "no account zmk4"
@@ -53,10 +54,9 @@ for _ in $(seq 1 120); do
   sleep 0.5
 done
 kill -TERM "$terminal" 2>/dev/null || true
-status=0
-wait "$terminal" || status=$?
-grep -q "/tmp/firebird" "$work/shared.log" && [ "$status" -eq 1 ] \
-  || { cat "$work/shared.log"; fail "the shared lock folder did not refuse the account (status $status)"; }
+wait "$terminal" || true
+grep -q "zmk4: Programm endet: Start fehlgeschlagen: .*/tmp/firebird" "$work/shared.log" \
+  || { cat "$work/shared.log"; fail "the shared lock folder did not refuse the account"; }
 
 # The cage session, headless: no screen, so wlroots' renderer without a GPU (pixman). The
 # terminal connects to cage and runs to its end; what it draws cannot be seen here.
@@ -87,7 +87,8 @@ dpkg -r zmk4 >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r
 [ ! -e /run/zmk4 ] || fail "remove left the lock folder"
 dpkg --purge zmk4 >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
 for link in "${links[@]}"; do [ ! -L "$link" ] || fail "purge left $link"; done
-[ "$(systemctl get-default)" = "$default_before" ] || fail "purge left the default target $(systemctl get-default)"
+[ "$(readlink "$default_link" || true)" = "$default_before" ] \
+  || fail "purge left the default target link '$(readlink "$default_link")', not '$default_before'"
 for gone in /etc/zmk4 /etc/default/zmk4 /var/lib/zmk4-kiosk /usr/lib/zmk4; do
   [ ! -e "$gone" ] || fail "purge left $gone"
 done
