@@ -6,6 +6,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InputEdit.h"
+#include "common/Log.h"
 #include "common/ProgramEnd.h"
 #include "common/ZmkError.h"
 #include "data/DBIniFile.h"
@@ -190,6 +191,7 @@ void TfrmMain::ReleaseDataModule()
 
 void TfrmMain::ShowUnhandledError(const QString &text)
 {
+    zmkLogShownError(mit, text);
     ShowMessageBox(TMessageIcon::Critical, text);
 }
 
