@@ -83,6 +83,11 @@ links=(/etc/systemd/system/graphical.target.wants/zmk4-kiosk.service /etc/system
 for link in "${links[@]}"; do [ -L "$link" ] || fail "setup left no link $link"; done
 [ "$(systemctl get-default)" = graphical.target ] || fail "setup did not set graphical.target"
 
+# An upgrade (here the same version again) keeps the configuration and the kiosk's links.
+dpkg -i "${deb[0]}" >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log"; fail "dpkg -i over the installed package"; }
+grep -q "DataBase=$data/demo.fdb" /etc/zmk4/firmen.ini || fail "the upgrade replaced firmen.ini"
+for link in "${links[@]}"; do [ -L "$link" ] || fail "the upgrade removed $link"; done
+
 dpkg -r zmk4 >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r"; }
 [ ! -e /run/zmk4 ] || fail "remove left the lock folder"
 dpkg --purge zmk4 >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
