@@ -46,8 +46,7 @@ void TfrmMain::ProcessInput(const QString &input)
             } else if (code.fitsState(qu) && code.value() == Cmd::Exit) {
                 ProgramEnd::note(TEndCause::ExitCode);
                 close();
-            }
-            else if (code.fitsState(qu)) {
+            } else if (code.fitsState(qu)) {
                 if (connectError && !DM->IBCConnection.isConnected())
                     std::rethrow_exception(connectError);
                 if (HandleState(code.value()))
