@@ -15,7 +15,8 @@ mkdir -m 700 "$runtime"
 
 free_display() {
   local n
-  for n in $(seq 90 140); do
+  # In random order: kiosk tests of other builds on the same machine look for one too.
+  for n in $(shuf -i 90-599); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo ":$n"; return; }
   done
   fail "no free X display"
@@ -35,7 +36,7 @@ trap 'kill -TERM -- -"$session" 2>/dev/null || true' EXIT
 geometry=""
 for _ in $(seq 1 60); do
   sleep 1
-  tree=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null || true)
+  tree=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | tr -d '\0' || true)
   line=$(grep -m1 '"ZMK4  Paket-Test' <<<"$tree" || true)
   if [ -n "$line" ]; then
     geometry=$(grep -Eo '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' <<<"$line" | head -n1)
@@ -59,7 +60,7 @@ sleep 1
 type_line +
 framed=""
 for _ in $(seq 1 40); do
-  children=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null || true)
+  children=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | tr -d '\0' || true)
   if grep -q '"Mitteilung"' <<<"$children"; then
     # Depth one of the tree: a direct child of the root window.
     grep -Eq '^     0x[0-9a-f]+ "Mitteilung"' <<<"$children" || framed=yes
