@@ -88,13 +88,17 @@ dpkg -i "${deb[0]}" >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log"; fail
 grep -q "DataBase=$data/demo.fdb" /etc/zmk4/firmen.ini || fail "the upgrade replaced firmen.ini"
 for link in "${links[@]}"; do [ -L "$link" ] || fail "the upgrade removed $link"; done
 
+# Another morning time, as the administrator's guide tells it with systemctl edit.
+mkdir -p /etc/systemd/system/zmk4-kiosk.timer.d
+printf '[Timer]\nOnCalendar=\nOnCalendar=*-*-* 06:30:00\n' > /etc/systemd/system/zmk4-kiosk.timer.d/override.conf
+
 dpkg -r zmk4 >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "dpkg -r"; }
 [ ! -e /run/zmk4 ] || fail "remove left the lock folder"
 dpkg --purge zmk4 >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
 for link in "${links[@]}"; do [ ! -L "$link" ] || fail "purge left $link"; done
 [ "$(readlink "$default_link" || true)" = "$default_before" ] \
   || fail "purge left the default target link '$(readlink "$default_link")', not '$default_before'"
-for gone in /etc/zmk4 /etc/default/zmk4 /var/lib/zmk4-kiosk /usr/lib/zmk4; do
+for gone in /etc/zmk4 /etc/default/zmk4 /var/lib/zmk4-kiosk /usr/lib/zmk4 /etc/systemd/system/zmk4-kiosk.timer.d; do
   [ ! -e "$gone" ] || fail "purge left $gone"
 done
 ! dpkg-statoverride --list /etc/zmk4/firmen.ini >/dev/null || fail "purge left the stat override"
