@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "common/Clock.h"
+#include "common/ProgramEnd.h"
 #include "data/DM.h"
 #include "platform/PowerOff.h"
 
@@ -68,6 +69,7 @@ void TfrmMain::Timer1Timer()
         lbAchtung->hide();
     }
     if (now > shutdown && isVisible()) {
+        ProgramEnd::note(TEndCause::PowerOffTime, DateTime::toQTime(ShutdownTime).toString(QStringLiteral("HH:mm")));
         PowerOffComputer();
         return;
     }
@@ -77,8 +79,10 @@ void TfrmMain::Timer1Timer()
         lbAchtung->setText(QStringLiteral("Programm wird in %1 Min. beendet !").arg(n));
         lbAchtung->show();
     }
-    if (now > closing && isVisible())
+    if (now > closing && isVisible()) {
+        ProgramEnd::note(TEndCause::CloseTime, DateTime::toQTime(CloseTime).toString(QStringLiteral("HH:mm")));
         RequestClose();
+    }
 }
 
 void TfrmMain::RequestClose()

@@ -5,6 +5,7 @@
 
 #include "app/InputCode.h"
 #include "app/InputEdit.h"
+#include "common/ProgramEnd.h"
 #include "common/ZmkError.h"
 #include "data/DM.h"
 #include "data/DbReadScope.h"
@@ -39,11 +40,13 @@ void TfrmMain::ProcessInput(const QString &input)
         try {
             const TInputCode code = TInputCode::parse(input);
             // A label scanned at the wrong question is dropped without a word.
-            if (code.value() == Cmd::PcAbschalten)
+            if (code.value() == Cmd::PcAbschalten) {
+                ProgramEnd::note(TEndCause::PowerOffCode);
                 PowerOffComputer();
-            else if (code.fitsState(qu) && code.value() == Cmd::Exit)
+            } else if (code.fitsState(qu) && code.value() == Cmd::Exit) {
+                ProgramEnd::note(TEndCause::ExitCode);
                 close();
-            else if (code.fitsState(qu)) {
+            } else if (code.fitsState(qu)) {
                 if (connectError && !DM->IBCConnection.isConnected())
                     std::rethrow_exception(connectError);
                 if (HandleState(code.value()))

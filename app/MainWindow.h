@@ -196,8 +196,6 @@ public:
     // Ends the program the way the close time does: at once, or when the handling of an input
     // that is in progress ends.
     void RequestClose();
-    // True when start-up could not reach the database or its configuration and ended the program.
-    bool StartupFailed() const { return m_startupFailed; }
 
     // The one entry of all input: typed text, keypad, answer buttons and scanned codes.
     void ProcessInput(const QString &input);
@@ -312,5 +310,4 @@ private:
     std::unique_ptr<TLocalIni> m_localIni;
     QSize m_designSize;
     bool m_shownOnce = false;
-    bool m_startupFailed = false;
 };

@@ -6,6 +6,8 @@
 
 #include "app/CommandLine.h"
 #include "app/InputEdit.h"
+#include "common/Log.h"
+#include "common/ProgramEnd.h"
 #include "common/ZmkError.h"
 #include "data/DBIniFile.h"
 #include "data/DM.h"
@@ -120,7 +122,7 @@ void TfrmMain::FormShow()
 
 void TfrmMain::FailStartup(const QString &text)
 {
-    m_startupFailed = true;
+    ProgramEnd::note(TEndCause::StartupFailed, text);
     ShowMessageBox(TMessageIcon::Critical, text);
     // Closing from inside the show would confuse the toolkit; the loop closes it next.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -189,6 +191,7 @@ void TfrmMain::ReleaseDataModule()
 
 void TfrmMain::ShowUnhandledError(const QString &text)
 {
+    zmkLogShownError(mit, text);
     ShowMessageBox(TMessageIcon::Critical, text);
 }
 

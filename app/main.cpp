@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "common/Log.h"
+#include "common/ProgramEnd.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 #include "platform/LogindPowerOff.h"
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZMK Zeiterfassung"));
     zmkLog(QStringLiteral("Start, Version ") + programVersion());
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { zmkLog(QStringLiteral("Ende")); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &ProgramEnd::logEnd);
 
     TLogindPowerOff powerOff;
     TfrmNachricht nachricht;
@@ -38,9 +39,12 @@ int main(int argc, char *argv[])
     TfrmMain frmMain(arguments, services);
     // A service stop or Ctrl+C ends the terminal as its close time does.
     TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, &TfrmMain::RequestClose);
+    QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, [&frmMain](int signal) {
+        ProgramEnd::note(TEndCause::Signal, TTerminationSignals::name(signal));
+        frmMain.RequestClose();
+    });
     frmMain.show();
-    const int status = QApplication::exec();
-    // A service manager restarts a terminal that could not start, not one that was ended.
-    return frmMain.StartupFailed() ? EXIT_FAILURE : status;
+    QApplication::exec();
+    // The status tells the kiosk's service manager whether to start the terminal again.
+    return ProgramEnd::exitStatus();
 }

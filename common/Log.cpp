@@ -9,3 +9,9 @@ void zmkLog(const QString &line)
     std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
     std::fflush(stderr);
 }
+
+void zmkLogShownError(const QString &personnelNumber, const QString &text)
+{
+    const QString line = QStringLiteral("Fehlermeldung: ") + text.simplified();
+    zmkLog(personnelNumber.isEmpty() ? line : QStringLiteral("Personalnummer %1, ").arg(personnelNumber) + line);
+}

@@ -6,3 +6,7 @@
 // the terminal runs as a service. Callers pass no password and of a person no more than the
 // personnel number.
 void zmkLog(const QString &line);
+
+// Logs an error that the terminal shows to the employee without a handler of its own (a lost
+// server at the Ja, for one), with the personnel number of the dialogue when there is one.
+void zmkLogShownError(const QString &personnelNumber, const QString &text);

@@ -1,6 +1,7 @@
 #include "dialogs/fDanke.h"
 
 #include "dialogs/FormDesign.h"
+#include "platform/KioskSession.h"
 
 #include <QLabel>
 
@@ -22,8 +23,9 @@ QLabel *makeLabel(const QString &text, const QRect &geometry, QWidget *parent)
 } // namespace
 
 TFrmDanke::TFrmDanke(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, inKioskSession() ? Qt::Dialog | Qt::FramelessWindowHint
+                                       : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Mitteilung"));
     setFixedSize(512, 145);

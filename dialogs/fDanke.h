@@ -6,7 +6,8 @@
 class QLabel;
 
 // The thank-you window: confirms a completed entry and closes itself after one and a half
-// seconds. Callers show it with exec() and go on when it has closed.
+// seconds. Callers show it with exec() and go on when it has closed. In the kiosk session it has
+// no title bar and no close box.
 class TFrmDanke : public QDialog
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "common/Log.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -37,8 +39,12 @@ QString unquote(const QString &value)
 TProfileFile::TProfileFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Read as empty, the file gives every default; the log says why.
+        zmkLog(file.exists() ? QStringLiteral("%1 nicht lesbar: %2").arg(fileName, file.errorString())
+                             : QStringLiteral("%1 fehlt").arg(fileName));
         return;
+    }
     QString text = decode(file.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

@@ -10,7 +10,8 @@
 // blanks around names and values and one pair of enclosing quotes are dropped, and a value is
 // cut to 2047 characters. A key present with an empty value is empty, not the default.
 // Backslashes and commas are ordinary characters (folder names such as D:\Daten\ stay whole).
-// The file is read once, in the constructor; a missing or unreadable file has no sections.
+// The file is read once, in the constructor; a missing or unreadable file has no sections, and
+// the log says so.
 class TProfileFile
 {
 public:

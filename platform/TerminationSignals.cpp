@@ -38,7 +38,7 @@ TTerminationSignals::TTerminationSignals(QObject *parent) : QObject(parent)
             int number = 0;
             if (sigwait(&set, &number) != 0 || m_stopping)
                 return;
-            const char byte = 1;
+            const char byte = static_cast<char>(number);
             [[maybe_unused]] const ssize_t written = ::write(m_fds[0], &byte, 1);
         }
     });
@@ -61,5 +61,18 @@ void TTerminationSignals::readSignal()
 {
     char byte = 0;
     if (::read(m_fds[1], &byte, 1) == 1)
-        emit requested();
+        emit requested(byte);
+}
+
+QString TTerminationSignals::name(int signal)
+{
+    switch (signal) {
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    }
+    return QString::number(signal);
 }

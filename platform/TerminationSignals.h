@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <thread>
@@ -24,8 +25,11 @@ public:
     // Blocks the three signals on the calling thread and on every thread it starts later.
     static void block();
 
+    // The name of a termination signal, such as SIGTERM.
+    static QString name(int signal);
+
 signals:
-    void requested();
+    void requested(int signal);
 
 private:
     void readSignal();

@@ -1,5 +1,6 @@
-// The terminal program itself, started as a service starts it: its end on a termination
-// signal with status 0, and a failed start-up that ends with a failure status.
+// The terminal program itself, started as a service starts it: each end logged with its cause
+// and told by the exit status (0 on a termination signal, 3 at the close time, 1 after a failed
+// start-up), and a missing firmen.ini in the log.
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
@@ -20,18 +21,20 @@ constexpr int kEndTimeoutMs = 2000;
 class TProgram
 {
 public:
-    explicit TProgram(const QString &database)
+    // Without a database, the folder has no firmen.ini.
+    explicit TProgram(const QString &database, const QStringList &arguments = {})
     {
         const QString program = m_folder.filePath(QStringLiteral("zmk4"));
         QFile::copy(QStringLiteral(ZMK4_PROGRAM), program);
         QFile ini(m_folder.filePath(QStringLiteral("firmen.ini")));
-        if (ini.open(QIODevice::WriteOnly))
+        if (!database.isEmpty() && ini.open(QIODevice::WriteOnly))
             ini.write("[CONNECTION1]\r\nDataBase=" + database.toUtf8() + "\r\nServer=EMBEDDED\r\nText=Testfirma\r\n");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(environment);
         m_process.setProgram(program);
+        m_process.setArguments(arguments);
         m_process.start();
     }
     ~TProgram()
@@ -85,15 +88,17 @@ private slots:
     void endsOnSignal_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM, a service stop") << SIGTERM;
-        QTest::newRow("SIGINT, Ctrl+C") << SIGINT;
-        QTest::newRow("SIGHUP, the session ends") << SIGHUP;
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("SIGTERM, a service stop") << SIGTERM << QByteArray("zmk4: Programm endet: Signal SIGTERM\n");
+        QTest::newRow("SIGINT, Ctrl+C") << SIGINT << QByteArray("zmk4: Programm endet: Signal SIGINT\n");
+        QTest::newRow("SIGHUP, the session ends") << SIGHUP << QByteArray("zmk4: Programm endet: Signal SIGHUP\n");
     }
 
     // Up and waiting for the first input, the terminal ends at once and as a normal end.
     void endsOnSignal()
     {
         QFETCH(int, signal);
+        QFETCH(QByteArray, line);
         TestDatabase db;
         // The embedded engine lets one process at a time have the file.
         db.connection().close();
@@ -106,22 +111,50 @@ private slots:
         QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
         qInfo("ended %lld ms after the signal", clock.elapsed());
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY2(program.log().contains("zmk4: Ende"), program.log().constData());
+        QVERIFY2(program.log().contains(line), program.log().constData());
+        QVERIFY2(program.log().contains("zmk4: Ende\n"), program.log().constData());
     }
 
-    // A database that does not exist: the start-up's message box waits for a click that an
-    // unattended terminal never gets, the service's stop ends it, and the status says failure.
-    void failedStartup()
+    void endsWithCause_data()
     {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("close time passed") << QString() << QStringList{QStringLiteral("/e0000")} << 3
+                                           << QList<QByteArray>{"zmk4: Programm endet: Schließzeit 00:00\n"};
+        QTest::newRow("database missing")
+            << QStringLiteral("fehlt.fdb") << QStringList() << 1
+            << QList<QByteArray>{"zmk4: Programm endet: Start fehlgeschlagen: Kann keine Serververbindung herstellen. ("};
+        QTest::newRow("firmen.ini missing") << QStringLiteral("-") << QStringList() << 1
+                                            << QList<QByteArray>{"/firmen.ini fehlt\n",
+                                                                 "zmk4: Programm endet: Start fehlgeschlagen: "};
+    }
+
+    // A failed start-up's message box waits for a click that an unattended terminal never gets:
+    // the service's stop ends it, and the status still says failure.
+    void endsWithCause()
+    {
+        QFETCH(QString, database);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QList<QByteArray>, lines);
         TestDatabase db;
-        TProgram program(db.folder() + QStringLiteral("/fehlt.fdb"));
-        QVERIFY2(program.waitForLog("zmk4: Verbindung fehlgeschlagen"), program.log().constData());
-        QTest::qWait(500);
-        QVERIFY2(program.running(), "the message box of the failed start-up was not shown");
-        program.signal(SIGTERM);
-        QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
-        QVERIFY(program.exitCode() != 0);
-        QVERIFY(!program.log().contains("Verbindung hergestellt"));
+        db.connection().close();
+        const QString path = database.isEmpty() ? db.path()
+                             : database == QStringLiteral("-") ? QString()
+                                                                : db.folder() + QStringLiteral("/") + database;
+        TProgram program(path, arguments);
+        QVERIFY2(program.waitForLog("zmk4: Programm endet: "), program.log().constData());
+        if (!program.ended(kEndTimeoutMs)) {
+            program.signal(SIGTERM);
+            QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
+        }
+        QCOMPARE(program.exitCode(), status);
+        for (const QByteArray &line : lines)
+            QVERIFY2(program.log().contains(line), program.log().constData());
+        QCOMPARE(program.log().count("zmk4: Programm endet: "), 1);
+        QVERIFY2(program.log().contains("zmk4: Ende\n"), program.log().constData());
     }
 };
 

@@ -46,7 +46,6 @@ public:
     TTerminal()
     {
         m_process.setProgram(QStringLiteral(TERMINAL_DRIVER));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }
     ~TTerminal()
@@ -55,6 +54,14 @@ public:
         if (!m_process.waitForFinished(5000))
             m_process.kill();
         m_process.waitForFinished(1000);
+        std::fputs(log().constData(), stderr);
+    }
+
+    // The terminal's log on standard error so far.
+    QByteArray log()
+    {
+        m_log += m_process.readAllStandardError();
+        return m_log;
     }
 
     bool started() { return readLine() == QByteArray("started"); }
@@ -99,6 +106,7 @@ private:
     }
 
     QProcess m_process;
+    QByteArray m_log;
 };
 
 // Both terminals are waiting for their next line: written back to back, they start at once.
@@ -350,6 +358,22 @@ void TstTerminalRace::serverKilledBeforeJa()
     qInfo("message window '%s', message box '%s'", qPrintable(failed.message), qPrintable(failed.boxes));
     QCOMPARE(failed.message + failed.boxes, TDbConnection::kKeineVerbindung);
     QCOMPARE(failed.thankYous, 0);
+    // Ja again while the server is still down: the connect itself fails.
+    QCOMPARE(failed.state, 7);
+    const TReply refused = t.command("ja");
+    QCOMPARE(refused.message + refused.boxes, TDbConnection::kKeineVerbindung);
+    QCOMPARE(refused.thankYous, 0);
+    // Both in the log with the personnel number: as a booking not made when the booking itself
+    // found the link broken, as an error shown when an earlier step of the Ja did (the shift end
+    // lookup) or the connect was refused. One more command, so that the lines the Ja wrote have
+    // been read with its answer.
+    t.send("at " + hhmm(today(9, 0)).toLatin1());
+    t.reply();
+    const QByteArray log = t.log();
+    const QByteArray text = TDbConnection::kKeineVerbindung.toUtf8();
+    const qsizetype lines = log.count(QByteArray("zmk4: Personalnummer 11 nicht gebucht: ").append(text).append('\n'))
+                            + log.count(QByteArray("zmk4: Personalnummer 11, Fehlermeldung: ").append(text).append('\n'));
+    QVERIFY2(lines == 2, log.constData());
     server("start");
     QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 0);
     QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = '11'").toDateTime(), today(7, 0));

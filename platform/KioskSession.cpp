@@ -1,0 +1,8 @@
+#include "platform/KioskSession.h"
+
+#include <QtGlobal>
+
+bool inKioskSession()
+{
+    return qEnvironmentVariableIsSet("ZMK4_KIOSK");
+}
