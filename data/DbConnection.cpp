@@ -76,13 +76,14 @@ void TDbConnection::requireConnected() const
         throw EDbConnectionLost(kKeineVerbindung);
 }
 
-void TDbConnection::startTransaction()
+void TDbConnection::startTransaction(int lockTimeoutSeconds)
 {
     requireConnected();
     // What was read so far stays read; the write sees everything committed up to each statement.
     endReadTransaction();
     m_transaction.reset();
-    guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, m_lockTimeout); });
+    const int timeout = lockTimeoutSeconds < 0 ? m_lockTimeout : lockTimeoutSeconds;
+    guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
 }
 
 void TDbConnection::commit()

@@ -69,8 +69,9 @@ public:
     // touching the database.
     void requireConnected() const;
 
-    // One read-write transaction for everything until commit() or rollback().
-    void startTransaction();
+    // One read-write transaction for everything until commit() or rollback(). A lock timeout
+    // of -1 takes the connection's.
+    void startTransaction(int lockTimeoutSeconds = -1);
     void commit();
     // Never throws: it runs on the way out of failures.
     void rollback();

@@ -107,7 +107,7 @@ QString TSearchList::orderField() const
     return list.section(u',', 0, 0).trimmed().section(u' ', 0, 0);
 }
 
-void TSearchList::setFilter(const QString &filter)
+void TSearchList::setFilter(const TSearchFilter &filter)
 {
     if (filter == m_filter)
         return;
@@ -157,9 +157,12 @@ QList<QVariantList> TSearchList::fetchRows(TDbQuery &query, int count, bool &atE
     return rows;
 }
 
-std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, QList<QVariantList> &firstRows, bool &atEnd) const
+std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, const QVariantHash &values,
+                                               QList<QVariantList> &firstRows, bool &atEnd) const
 {
     auto query = std::make_unique<TDbQuery>(m_connection, QStringList{sql});
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query->setParam(it.key(), it.value());
     query->open();
     firstRows = fetchRows(*query, BatchSize, atEnd);
     return query;
@@ -170,11 +173,11 @@ int TSearchList::indexOf(const QString &name) const
     return indexIn(m_fields, name);
 }
 
-void TSearchList::read(const QString &filter)
+void TSearchList::read(const TSearchFilter &filter)
 {
     QList<QVariantList> rows;
     bool atEnd = false;
-    auto query = execute(selectSql(filter), rows, atEnd);
+    auto query = execute(selectSql(filter.condition), filter.values, rows, atEnd);
     beginResetModel();
     m_fields = fieldNames(*query);
     m_rows = std::move(rows);
@@ -223,7 +226,7 @@ int TSearchList::fetchBefore()
         // The rows without a value come last when read back to front.
         if (!m_nullsBefore.isEmpty()) {
             QList<QVariantList> nulls;
-            m_before = execute(std::exchange(m_nullsBefore, QString()), nulls, atEnd);
+            m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
             rows.append(nulls);
             if (atEnd)
                 m_before.reset();
@@ -300,11 +303,12 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // straight from the field's index; the rows before it are read back to front, only as far
     // as the grid shows them, so a start far down the list reads no more than one from the top.
     const QString field = orderField();
-    const QString literal = SqlText::quoted(value);
+    QVariantHash values = m_filter.values;
+    values.insert(QStringLiteral("ORDERKEY"), value);
     QList<QVariantList> from;
     bool fromAtEnd = false;
-    auto fromQuery = execute(selectSql(withBound(m_filter, QStringLiteral("%1 >= %2").arg(field, literal))), from,
-                             fromAtEnd);
+    auto fromQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" >= :ORDERKEY"))), values,
+                             from, fromAtEnd);
     const int fieldIndex = indexIn(fieldNames(*fromQuery), field);
     if (exact && (from.isEmpty() || from.first().at(fieldIndex).toString() != value))
         return -1;
@@ -313,12 +317,12 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // the value come straight from a descending index, and those without one follow when reached.
     QList<QVariantList> before;
     bool beforeAtEnd = false;
-    auto beforeQuery =
-        execute(selectSql(withBound(m_filter, QStringLiteral("%1 < %2").arg(field, literal)), true), before, beforeAtEnd);
-    QString nullsBefore = selectSql(withBound(m_filter, QStringLiteral("%1 is null").arg(field)), true);
+    auto beforeQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" < :ORDERKEY")), true),
+                               values, before, beforeAtEnd);
+    QString nullsBefore = selectSql(withBound(m_filter.condition, field + QStringLiteral(" is null")), true);
     if (beforeAtEnd) {
         QList<QVariantList> nulls;
-        beforeQuery = execute(std::exchange(nullsBefore, QString()), nulls, beforeAtEnd);
+        beforeQuery = execute(std::exchange(nullsBefore, QString()), values, nulls, beforeAtEnd);
         before.append(nulls);
     }
     if (from.isEmpty() && before.isEmpty())
