@@ -25,9 +25,11 @@ void throwDbError(const TFbStatus &status, const QString &context)
     const QString detail = context.isEmpty() ? status.text() : status.text() + QStringLiteral(" [") + context + u']';
     if (isLostLink(status))
         throw EDbConnectionLost(DbText::kKeineVerbindung, detail);
-    // A wait that ran out is reported as a lock conflict carrying the timeout; a conflict
-    // without it met a transaction that has finished meanwhile, so a new attempt can succeed.
-    if (status.contains(isc_lock_timeout))
+    // A wait that ran out is reported with the timeout, or, where a row was read while another
+    // transaction held a newer version of it, as a read conflict: that transaction is still
+    // running. Any other conflict met a transaction that has finished meanwhile, so a new
+    // attempt can succeed.
+    if (status.contains(isc_lock_timeout) || status.contains(isc_read_conflict))
         throw EDbLocked(DbText::kGesperrt, detail);
     if (status.contains(isc_update_conflict) || status.contains(isc_deadlock) || status.contains(isc_lock_conflict))
         throw EDbConflict(QStringLiteral("Die Daten wurden gleichzeitig an einem anderen Platz geändert."), detail);
