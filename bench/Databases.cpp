@@ -1,5 +1,6 @@
 #include "bench/Databases.h"
 
+#include "bench/BenchDb.h"
 #include "bench/Generator.h"
 
 #include <QDate>
@@ -7,8 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cstdio>
 #include <stdexcept>
@@ -50,40 +49,22 @@ QString TDatabases::big()
     QElapsedTimer clock;
     clock.start();
     {
-        QSqlDatabase db = open(QStringLiteral("generator"), partial);
+        TBenchDb db(partial);
         TGenerator(db).run();
-        QSqlQuery counts(db);
-        counts.exec(QStringLiteral("select (select count(*) from ZEITERFA), (select count(*) from AUFTRAG), "
+        const QVariantList counts =
+            db.rows(QStringLiteral("select (select count(*) from ZEITERFA), (select count(*) from AUFTRAG), "
                                    "(select count(*) from AUFTRAG where ASABGESCHL is not null), "
                                    "(select count(*) from AUFSSTD), (select count(*) from MITARBEI), "
-                                   "(select count(*) from MIZEIT), (select count(*) from DIENSTPL) from RDB$DATABASE"));
-        counts.next();
+                                   "(select count(*) from MIZEIT), (select count(*) from DIENSTPL) from RDB$DATABASE"))
+                .value(0);
         std::printf("big database generated in %.0f s: %d bookings, %d orders (%d closed), %d planned-hours rows, "
                     "%d employees, %d attendance rows, %d roster rows\n",
                     clock.elapsed() / 1000.0, counts.value(0).toInt(), counts.value(1).toInt(),
                     counts.value(2).toInt(), counts.value(3).toInt(), counts.value(4).toInt(),
                     counts.value(5).toInt(), counts.value(6).toInt());
     }
-    close(QStringLiteral("generator"));
     QFile::remove(file);
     if (!QFile::rename(partial, file))
         throw std::runtime_error("cannot keep " + file.toStdString());
     return file;
-}
-
-QSqlDatabase TDatabases::open(const QString &name, const QString &file)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
-    db.setDatabaseName(file);
-    db.setUserName(QStringLiteral("SYSDBA"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
-        throw std::runtime_error("cannot open " + file.toStdString() + ": " + db.lastError().text().toStdString());
-    return db;
-}
-
-void TDatabases::close(const QString &name)
-{
-    QSqlDatabase::database(name, false).close();
-    QSqlDatabase::removeDatabase(name);
 }

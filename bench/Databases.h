@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 
 // The two databases the benchmark compares, on the embedded engine under one work folder:
@@ -14,10 +13,6 @@ public:
 
     QString tiny();
     QString big();
-
-    // An embedded connection of the benchmark itself, beside the terminal's.
-    static QSqlDatabase open(const QString &name, const QString &file);
-    static void close(const QString &name);
 
 private:
     void makeDemo(const QString &file);

@@ -1,7 +1,7 @@
 #include "bench/Generator.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "bench/BenchDb.h"
+
 #include <QTime>
 #include <QVariant>
 
@@ -92,34 +92,16 @@ const Shift &shiftOf(const QString &code)
 
 struct TGenerator::Statements
 {
-    explicit Statements(const QSqlDatabase &db)
-        : booking(db), attendance(db), roster(db)
-    {
-        booking.prepare(QStringLiteral("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, "
-                                       "ZEPAUBEZ, ZETARMTAT, ZEUESTDKZ, ZEZUKZ, ZEZUME, ZESTUECK, ZEOFNUMM) "
-                                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        attendance.prepare(QStringLiteral("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT, MZGEHT) values (?, ?, ?, ?)"));
-        roster.prepare(QStringLiteral("insert into DIENSTPL (DPMINUMM, DPDATUM, DPSCHICHT) values (?, ?, ?)"));
-    }
-    QSqlQuery booking;
-    QSqlQuery attendance;
-    QSqlQuery roster;
+    const QString booking = QStringLiteral("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, "
+                                           "ZEPAUBEZ, ZETARMTAT, ZEUESTDKZ, ZEZUKZ, ZEZUME, ZESTUECK, ZEOFNUMM) "
+                                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString attendance =
+        QStringLiteral("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT, MZGEHT) values (?, ?, ?, ?)");
+    const QString roster = QStringLiteral("insert into DIENSTPL (DPMINUMM, DPDATUM, DPSCHICHT) values (?, ?, ?)");
 };
 
-namespace {
-
-void insertRow(QSqlQuery &q, const QVariantList &values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw std::runtime_error(std::string("generator: ") + q.lastError().text().toStdString());
-}
-
-} // namespace
-
-TGenerator::TGenerator(QSqlDatabase db, QDate today)
-    : m_db(std::move(db)), m_today(today), m_first(today.addDays(-HistoryDays))
+TGenerator::TGenerator(TBenchDb &db, QDate today)
+    : m_db(db), m_today(today), m_first(today.addDays(-HistoryDays))
 {
 }
 
@@ -128,18 +110,15 @@ QString TGenerator::employeeNumber(int index)
     return QString::number(2001 + index);
 }
 
-void TGenerator::exec(const QString &sql)
+void TGenerator::insertRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(sql))
-        throw std::runtime_error(std::string("generator: ") + q.lastError().text().toStdString());
+    m_db.exec(sql, values);
 }
 
 void TGenerator::run()
 {
-    if (!m_db.transaction())
-        throw std::runtime_error("generator: no transaction");
-    Statements statements(m_db);
+    m_db.connection().startTransaction();
+    Statements statements;
     m_statements = &statements;
     writeCustomers();
     writeShifts();
@@ -147,15 +126,13 @@ void TGenerator::run()
     writePlannedHours();
     writeEmployees();
     m_statements = nullptr;
-    if (!m_db.commit())
-        throw std::runtime_error(std::string("generator: ") + m_db.lastError().text().toStdString());
+    m_db.connection().commit();
 }
 
 void TGenerator::writeCustomers()
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into KUNDEN (KDNUMM, KDNAME1, KDNAME2, KDSTRAS, KDPLZ, KDORT, KDTEL1, KDAKTIV) "
-                             "values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString q = QStringLiteral("insert into KUNDEN (KDNUMM, KDNAME1, KDNAME2, KDSTRAS, KDPLZ, KDORT, KDTEL1, KDAKTIV) "
+                             "values (?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < Customers; ++i) {
         const auto &town = Towns[between(0, count(Towns) - 1)];
         insertRow(q, {QStringLiteral("K%1").arg(2000 + i),
@@ -171,10 +148,9 @@ void TGenerator::writeCustomers()
 
 void TGenerator::writeShifts()
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into SCHICHTEN (SCSCHICHT, SCTAG, SCVON, SCBIS, SCP1VON, SCP1BIS, SCP1BEZ, "
+    const QString q = QStringLiteral("insert into SCHICHTEN (SCSCHICHT, SCTAG, SCVON, SCBIS, SCP1VON, SCP1BIS, SCP1BEZ, "
                              "SCP2VON, SCP2BIS, SCP2BEZ, SCUEVOR, SCUENACH, SCUEKENNZ) "
-                             "values (?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?)"));
+                             "values (?, ?, ?, ?, ?, ?, 0, ?, ?, 1, ?, ?, ?)");
     // The demo brings the day and the night shift; the early and the late shift rotate weekly.
     for (const Shift &s : Shifts) {
         if (qstrcmp(s.code, "FRUEH") != 0 && qstrcmp(s.code, "SPAET") != 0)
@@ -208,9 +184,8 @@ QString offerNumber(int i)
 
 void TGenerator::writeOrders()
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASGEGENST, ASFERTDAT, ASABGESCHL, "
-                             "ASFERTABG, ASMONTZULG) values (?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString q = QStringLiteral("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASGEGENST, ASFERTDAT, ASABGESCHL, "
+                             "ASFERTABG, ASMONTZULG) values (?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < Orders; ++i) {
         const QDate opened = orderDay(m_first, m_today, i);
         QVariant closed;
@@ -234,9 +209,8 @@ void TGenerator::writeOrders()
 
 void TGenerator::writePlannedHours()
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into AUFSSTD (ASOFNUMM, ASRMTAT, ASKONUMM, ASSOLLSTD, ASISTSTD) "
-                             "values (?, ?, ?, ?, ?)"));
+    const QString q = QStringLiteral("insert into AUFSSTD (ASOFNUMM, ASRMTAT, ASKONUMM, ASSOLLSTD, ASISTSTD) "
+                             "values (?, ?, ?, ?, ?)");
     for (int i = 0; i < Orders; i += 2) {
         const Work &w = OrderWork[(i / 2) % count(OrderWork)];
         const double planned = between(4, 80);
@@ -265,9 +239,8 @@ double TGenerator::jitterHours(int maxMinutes)
 
 void TGenerator::writeEmployees()
 {
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("insert into MITARBEI (MINUMM, MINAME, MINAME2, MIURLAB, MIAUSTR, MITATSTART, "
-                             "MIARBSTART) values (?, ?, ?, ?, ?, ?, ?)"));
+    const QString q = QStringLiteral("insert into MITARBEI (MINUMM, MINAME, MINAME2, MIURLAB, MIAUSTR, MITATSTART, "
+                             "MIARBSTART) values (?, ?, ?, ?, ?, ?, ?)");
     const QDateTime sevenToday(m_today, QTime(7, 0));
 
     // The demo's staff get the same long history, up to the day before its own last bookings.

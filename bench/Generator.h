@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QDate>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <random>
+
+class TBenchDb;
 
 // Fills a database made from db/schema.sql and db/demo.sql with the history of a workshop of
 // shop scale: three years of bookings, attendance and rosters of 2,000 employees, 100,000
@@ -17,7 +18,7 @@ public:
     // Bump when the data changes shape, so that cached databases are made anew.
     static constexpr int Version = 2;
 
-    explicit TGenerator(QSqlDatabase db, QDate today = QDate::currentDate());
+    explicit TGenerator(TBenchDb &db, QDate today = QDate::currentDate());
 
     void run();
     // Personnel numbers of the generated employees who are at work on the day shift since 07:00.
@@ -35,9 +36,9 @@ private:
     double jitterHours(int maxMinutes);
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_random) < p; }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
-    void exec(const QString &sql);
+    void insertRow(const QString &sql, const QVariantList &values);
 
-    QSqlDatabase m_db;
+    TBenchDb &m_db;
     QDate m_today;
     QDate m_first;
     std::mt19937 m_random{4711};

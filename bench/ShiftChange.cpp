@@ -1,5 +1,7 @@
 #include "bench/ShiftChange.h"
 
+#include "bench/BenchDb.h"
+
 #include "bench/Databases.h"
 #include "bench/Generator.h"
 #include "bench/Statistics.h"
@@ -12,8 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 #include <cstdio>
@@ -97,25 +97,15 @@ void collect(const QByteArray &output, Figures &figures)
 void verify(const QString &database)
 {
     const TTerminal::Connection c = serverConnection(database);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("verify"));
-    db.setHostName(c.host);
-    db.setPort(c.port.toInt());
-    db.setDatabaseName(c.database);
-    db.setUserName(c.user);
-    db.setPassword(c.password);
-    if (!db.open())
-        throw std::runtime_error("verification: " + db.lastError().text().toStdString());
+    TBenchDb db(c.host, c.port, c.database, c.user, c.password);
     const QString first = TGenerator::employeeNumber(0);
     const QString last = TGenerator::employeeNumber(TShiftChange::Employees - 1);
     int overlapping = 0, gaps = 0, unbooked = 0, stillAtWork = 0, attendance = 0;
     {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select ZEMINUMM, ZEANFANG, ZEENDE from ZEITERFA where ZEAUFZDAT = ? and "
-                                 "ZEMINUMM between ? and ? order by ZEMINUMM, ZEANFANG"));
-        q.addBindValue(QDate::currentDate());
-        q.addBindValue(first);
-        q.addBindValue(last);
-        q.exec();
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("select ZEMINUMM, ZEANFANG, ZEENDE from ZEITERFA where ZEAUFZDAT = ? and "
+                                   "ZEMINUMM between ? and ? order by ZEMINUMM, ZEANFANG"),
+                    {QDate::currentDate(), first, last});
         QString current;
         double end = 0;
         bool gap = false;
@@ -127,9 +117,9 @@ void verify(const QString &database)
             gaps += gap ? 1 : 0;
         };
         bool overlap = false;
-        while (q.next()) {
-            const QString miNumm = q.value(0).toString();
-            const double from = q.value(1).toDouble();
+        for (const QVariantList &row : rows) {
+            const QString miNumm = row.value(0).toString();
+            const double from = row.value(1).toDouble();
             if (miNumm != current) {
                 finish();
                 overlapping += overlap ? 1 : 0;
@@ -141,24 +131,20 @@ void verify(const QString &database)
             } else if (from > end + 1e-6) {
                 gap = true;
             }
-            end = q.value(2).toDouble();
+            end = row.value(2).toDouble();
         }
         finish();
         overlapping += overlap ? 1 : 0;
         unbooked = TShiftChange::Employees - booked;
-        QSqlQuery state(db);
-        state.prepare(QStringLiteral("select (select count(*) from MITARBEI where MINUMM between ? and ? and "
-                                     "MITATSTART is not null), (select count(*) from MIZEIT where MZMINUMM between ? "
-                                     "and ? and MZDATUM = ? and MZGEHT is not null) from RDB$DATABASE"));
-        for (const QVariant &v : QVariantList{first, last, first, last, QDate::currentDate()})
-            state.addBindValue(v);
-        state.exec();
-        state.next();
+        const QVariantList state =
+            db.rows(QStringLiteral("select (select count(*) from MITARBEI where MINUMM between ? and ? and "
+                                   "MITATSTART is not null), (select count(*) from MIZEIT where MZMINUMM between ? "
+                                   "and ? and MZDATUM = ? and MZGEHT is not null) from RDB$DATABASE"),
+                    {first, last, first, last, QDate::currentDate()})
+                .value(0);
         stillAtWork = state.value(0).toInt();
         attendance = state.value(1).toInt();
     }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("verify"));
     std::printf("rows: %d employees without bookings, %d with overlapping periods, %d with a gap, "
                 "%d still at work, %d of %d attendance rows closed\n",
                 unbooked, overlapping, gaps, stillAtWork, attendance, TShiftChange::Employees);
@@ -174,17 +160,12 @@ int TShiftChange::run(const QString &bigDatabase, const QString &folder)
         throw std::runtime_error("cannot copy the big database");
     {
         // The server's user is not the owner; the suite grants its users the tables.
-        QSqlDatabase db = TDatabases::open(QStringLiteral("grants"), copy);
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0"));
-        QStringList tables;
-        while (q.next())
-            tables << q.value(0).toString();
-        for (const QString &table : tables)
-            q.exec(QStringLiteral("grant all on %1 to public").arg(table));
-        q.exec(QStringLiteral("grant execute on procedure CALCURLAUB to public"));
+        TBenchDb db(copy);
+        for (const QVariantList &table :
+             db.rows(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0")))
+            db.exec(QStringLiteral("grant all on %1 to public").arg(table.value(0).toString()));
+        db.exec(QStringLiteral("grant execute on procedure CALCURLAUB to public"));
     }
-    TDatabases::close(QStringLiteral("grants"));
 
     std::printf("\nshift change: %d terminals on one server on 127.0.0.1, %d employees report and clock out\n",
                 Terminals, Employees);

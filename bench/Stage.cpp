@@ -1,31 +1,14 @@
 #include "bench/Stage.h"
 
-#include "bench/Databases.h"
+#include "bench/BenchDb.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+TStage::TStage(const QString &database) : m_db(std::make_unique<TBenchDb>(database)) {}
 
-#include <stdexcept>
-
-TStage::TStage(const QString &database)
-    : m_name(QStringLiteral("stage")), m_db(TDatabases::open(m_name, database))
-{
-}
-
-TStage::~TStage()
-{
-    m_db = QSqlDatabase();
-    TDatabases::close(m_name);
-}
+TStage::~TStage() = default;
 
 void TStage::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q(m_db);
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw std::runtime_error(std::string("stage: ") + q.lastError().text().toStdString());
+    m_db->exec(sql, values);
 }
 
 void TStage::atWork(const QString &miNumm, const QDateTime &since)
@@ -46,8 +29,5 @@ void TStage::notAtWork(const QString &miNumm)
 
 qint64 TStage::nextTransaction()
 {
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE")) || !q.next())
-        throw std::runtime_error(std::string("stage: ") + q.lastError().text().toStdString());
-    return q.value(0).toLongLong();
+    return m_db->scalar(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE")).toLongLong();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDateTime>
-#include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
+
+class TBenchDb;
 
 // Puts employees back into the state a repetition starts from, through a connection of the
 // benchmark's own, outside the timed steps; and counts the transactions the database starts.
@@ -22,6 +25,5 @@ public:
 private:
     void exec(const QString &sql, const QVariantList &values);
 
-    QString m_name;
-    QSqlDatabase m_db;
+    std::unique_ptr<TBenchDb> m_db;
 };

@@ -11,6 +11,11 @@
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 #include <cmath>
 
 const QString TRecorder::kSchreibfehler =
@@ -215,9 +220,14 @@ double TRecorder::NightShiftEnd()
 
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
 {
+    // All attempts share one lock timeout, so that the employee's answer never waits longer.
+    const int lockTimeout = m_dm.IBCConnection.lockTimeout();
+    QElapsedTimer waited;
+    waited.start();
     for (int attempt = 1;; ++attempt) {
         try {
-            TDbTransaction transaction(m_dm.IBCConnection);
+            const int left = std::max(1, lockTimeout - int(waited.elapsed() / 1000));
+            TDbTransaction transaction(m_dm.IBCConnection, left);
             const TReportResult result = write();
             // The booking engine reports its errors as results; a broken link among them has
             // dropped the connection.
@@ -228,11 +238,16 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             return result;
         } catch (const EDbConflict &e) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
-            if (attempt == kAttempts) {
+            if (attempt == kAttempts || waited.elapsed() >= lockTimeout * 1000) {
                 zmkLog(QStringLiteral("Personalnummer %1: %2").arg(m_f.mit, e.message()));
                 m_view.ShowMessage(kGleichzeitig);
                 return WriteFailed;
             }
+            // A short random moment apart, two terminals that clashed do not clash again.
+            QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
+        } catch (const EDbLocked &e) {
+            m_view.ShowMessage(e.message());
+            return WriteFailed;
         } catch (const EDbConnectionLost &e) {
             m_view.ShowMessage(e.message());
             return WriteFailed;
@@ -246,6 +261,8 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
         write();
         return Booked;
     } catch (const EDbConflict &) {
+        throw;
+    } catch (const EDbLocked &) {
         throw;
     } catch (const EDbConnectionLost &) {
         throw;

@@ -1,20 +1,26 @@
 #pragma once
 
+#include "data/DbErrors.h"
+#include "data/FbAttachment.h"
+
 #include <QObject>
-#include <QSqlDatabase>
 #include <QString>
 
-class QSqlError;
+#include <memory>
+
+class TFbStatement;
 
 // The database connection: a Firebird database on a server or, with an empty server name,
 // through the embedded engine. Nothing connects by itself: every dataset on a closed
 // connection refuses to work.
 //
-// Statements outside a transaction of this connection commit by themselves; between
-// startTransaction() and commit() or rollback() every statement runs in that one transaction.
-// While reads are gathered (beginReads() to endReads()), the first statement starts one
-// transaction that the following ones share, because a transaction costs far more than a keyed
-// lookup; it ends with the gathering, before a write transaction and before a wait for the user.
+// Transactions are chosen by purpose. Between startTransaction() and commit() or rollback()
+// every statement runs in one read-write transaction that waits for a locked row no longer
+// than the lock timeout. While reads are gathered (beginReads() to endReads()), the first select
+// starts one read-only read-committed transaction that the following ones share, because a
+// transaction costs far more than a keyed lookup; it ends with the gathering, before a write
+// transaction and before a wait for the user. Any other statement commits by itself: a select
+// in a read-only transaction of its own, held while it is open, a change in a read-write one.
 // A connection whose link to the server broke is recognised from the error and dropped, so
 // that the next connect starts afresh.
 class TDbConnection : public QObject
@@ -23,9 +29,11 @@ class TDbConnection : public QObject
 
 public:
     // What the employee reads when the database cannot be reached.
-    static const QString kKeineVerbindung;
+    static const QString &kKeineVerbindung;
     // Seconds a connect waits for the server before giving up.
     static constexpr int kDefaultConnectTimeout = 10;
+    // Seconds a write waits for a row that another transaction holds.
+    static constexpr int kDefaultLockTimeout = 5;
 
     explicit TDbConnection(QObject *parent = nullptr);
     ~TDbConnection() override;
@@ -41,62 +49,72 @@ public:
     QString userName() const { return m_userName; }
     void setUserName(const QString &userName) { m_userName = userName; }
     void setPassword(const QString &password) { m_password = password; }
-    // The client library the settings name. Qt's driver loads libfbclient itself, which reaches
-    // both the embedded engine and a server, so this only documents the choice.
+    // The client library the settings name. libfbclient reaches both the embedded engine and
+    // a server, so this only documents the choice.
     QString clientLibrary() const { return m_clientLibrary; }
     void setClientLibrary(const QString &library) { m_clientLibrary = library; }
     int connectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(int seconds) { m_connectTimeout = seconds; }
+    int lockTimeout() const { return m_lockTimeout; }
+    void setLockTimeout(int seconds) { m_lockTimeout = seconds; }
 
-    // Opens the connection; throws EZmkError with the driver's text when it fails, or the
-    // German text of an unreachable server when it does not answer within the connect timeout.
+    // Opens the connection; throws EDbConnectFailed with the German text of an unreachable
+    // database and the engine's text as detail, also when the server does not answer within
+    // the connect timeout.
     void open();
     void close();
-    bool isConnected() const;
+    bool isConnected() const { return m_attachment.isAttached(); }
 
     // Throws EDbConnectionLost unless the connection is open. Every dataset calls it before
     // touching the database.
     void requireConnected() const;
 
-    // One read-write transaction for everything until commit() or rollback().
-    void startTransaction();
+    // One read-write transaction for everything until commit() or rollback(). A lock timeout
+    // of -1 takes the connection's.
+    void startTransaction(int lockTimeoutSeconds = -1);
     void commit();
     // Never throws: it runs on the way out of failures.
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    bool inTransaction() const { return m_transaction != nullptr; }
 
-    // Gathers the statements until the matching endReads() into one transaction. Nests.
+    // Gathers the reads until the matching endReads() into one transaction. Nests.
     void beginReads();
     void endReads();
     // Ends the gathered reads' transaction and gathers no more until resumeReads(): nothing may
     // hold a transaction open while the terminal waits for the user. Returns what to resume.
     int suspendReads();
     void resumeReads(int depth);
-    // Called by every dataset before it runs a statement: requires the connection and starts
-    // the transaction of gathered reads when none is running.
-    void beginStatement();
 
-    // Throws the error of a failed database call as EZmkError. A broken link drops the
-    // connection first and throws kKeineVerbindung; a clash with another transaction throws
-    // EDbConflict.
-    [[noreturn]] void fail(const QSqlError &error);
-
-    // The driver's connection, for the datasets of this layer.
-    QSqlDatabase handle() const;
+    // For the datasets of this layer, called inside guarded(): the prepared statement of this
+    // text (positional "?").
+    std::shared_ptr<TFbStatement> statement(const QString &sql);
+    // The running transaction that the statement may share, or null: then the statement runs
+    // in one of its own (ownTransaction()), which commits it by itself.
+    TFbTransaction *sharedTransaction(const TFbStatement &statement);
+    std::unique_ptr<TFbTransaction> ownTransaction(const TFbStatement &statement);
+    // Runs a piece of work on the attachment; a broken link drops the connection before the
+    // error goes on, and every error is logged with the engine's text.
+    template <class F> decltype(auto) guarded(F &&work)
+    {
+        try {
+            return work();
+        } catch (const EDbError &e) {
+            failed(e);
+            throw;
+        }
+    }
 
 signals:
     void afterConnect();
     void afterDisconnect();
 
 private:
-    // Forgets the driver's connection and its state; the next open() attaches afresh.
+    // Forgets the attachment and its state; the next open() attaches afresh.
     void drop();
-    // Starts the driver's transaction, which every statement then runs in.
-    void beginDriverTransaction();
+    void failed(const EDbError &error);
     // Commits the transaction of gathered reads, if one runs. Never throws.
     void endReadTransaction();
 
-    QString m_connectionName;
     QString m_database;
     QString m_server;
     QString m_port = QStringLiteral("3050");
@@ -104,8 +122,9 @@ private:
     QString m_password;
     QString m_clientLibrary = QStringLiteral("fbclient.dll");
     int m_connectTimeout = kDefaultConnectTimeout;
-    bool m_inTransaction = false;
-    // The running transaction was started for gathered reads, not by startTransaction().
-    bool m_readTransaction = false;
+    int m_lockTimeout = kDefaultLockTimeout;
+    TFbAttachment m_attachment;
+    // The running transaction: gathered reads or a write, or none.
+    std::unique_ptr<TFbTransaction> m_transaction;
     int m_readDepth = 0;
 };

@@ -2,29 +2,68 @@
 
 #include "common/ZmkError.h"
 
-// Another transaction changed or locked the same rows at the same time (an update conflict or
-// a deadlock, or a key inserted twice): the whole operation may be tried once more.
-class EDbConflict : public EZmkError
-{
-public:
-    using EZmkError::EZmkError;
-};
+class TFbStatus;
 
-// The link to the database broke; the connection has been dropped.
-class EDbConnectionLost : public EZmkError
+// Every error of the data layer carries two texts: message() is German and may be shown to the
+// employee as it stands; detail() is what the engine said, for the log and the administrator.
+class EDbError : public EZmkError
 {
 public:
-    using EZmkError::EZmkError;
-};
-
-// A connect failed. The message is the German text for the employee; the detail is what the
-// server or the client library said, for the start-up message of an administrator.
-class EDbConnectFailed : public EZmkError
-{
-public:
-    EDbConnectFailed(QString message, QString detail) : EZmkError(std::move(message)), m_detail(std::move(detail)) {}
+    explicit EDbError(QString message, QString detail = QString())
+        : EZmkError(std::move(message)), m_detail(std::move(detail))
+    {
+    }
     const QString &detail() const { return m_detail; }
 
 private:
     QString m_detail;
 };
+
+// Another transaction changed the same rows at the same time (an update conflict or a
+// deadlock): the whole operation may be tried once more.
+class EDbConflict : public EDbError
+{
+public:
+    using EDbError::EDbError;
+};
+
+// A row stayed locked by another transaction for the whole lock timeout. Nothing was written;
+// the employee may try again later.
+class EDbLocked : public EDbError
+{
+public:
+    using EDbError::EDbError;
+};
+
+// A key that the table holds already. Not a clash: trying again gives the same answer.
+class EDbDuplicateKey : public EDbError
+{
+public:
+    using EDbError::EDbError;
+};
+
+// The link to the database broke or the database was shut down; the connection has been dropped.
+class EDbConnectionLost : public EDbError
+{
+public:
+    using EDbError::EDbError;
+};
+
+// A connect failed. The message is the German text for the employee; the detail is what the
+// server or the client library said, for the start-up message of an administrator.
+class EDbConnectFailed : public EDbError
+{
+public:
+    using EDbError::EDbError;
+};
+
+namespace DbText {
+// What the employee reads when the database cannot be reached.
+extern const QString kKeineVerbindung;
+// What the employee reads when a row stays locked by another program.
+extern const QString kGesperrt;
+} // namespace DbText
+
+// Throws the failure of a client call as the exception that fits Firebird's error codes.
+// The context (a statement's text, or what was being done) goes into the detail.
+[[noreturn]] void throwDbError(const TFbStatus &status, const QString &context);

@@ -6,10 +6,10 @@ QString TDbField::asString() const
 {
     if (isNull())
         return QString();
-    // Text blobs arrive as bytes in the connection's character set, which the driver always
-    // sets to UTF-8; the server converts to and from the columns' ISO8859_1.
+    // Bytes (of a binary blob or of the character set OCTETS) are taken as the attachment's
+    // character set.
     if (m_value.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(m_value.toByteArray());
+        return QString::fromLatin1(m_value.toByteArray());
     return m_value.toString();
 }
 

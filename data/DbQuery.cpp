@@ -2,18 +2,19 @@
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
+#include "data/FbStatement.h"
+#include "data/FbTransaction.h"
 #include "data/SqlParams.h"
-
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
 
 TDbQuery::TDbQuery(TDbConnection &connection, QStringList sql)
     : m_connection(connection), m_sql(std::move(sql))
 {
 }
 
-TDbQuery::~TDbQuery() = default;
+TDbQuery::~TDbQuery()
+{
+    close();
+}
 
 void TDbQuery::setSql(const QStringList &lines)
 {
@@ -75,50 +76,66 @@ void TDbQuery::open()
 void TDbQuery::execute()
 {
     run(false);
-    m_rowsAffected = m_query->numRowsAffected();
     close();
 }
 
 void TDbQuery::run(bool select)
 {
     close();
-    m_connection.beginStatement();
+    m_connection.requireConnected();
     const TPositionalSql positional = toPositionalSql(m_sql.join(u'\n'));
-    m_query = std::make_unique<QSqlQuery>(m_connection.handle());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(positional.text)) {
-        const QSqlError error = m_query->lastError();
-        m_query.reset();
-        m_connection.fail(error);
-    }
+    QVariantList values;
     for (const QString &name : positional.names) {
-        requireStorable(boundValue(name));
-        m_query->addBindValue(boundValue(name));
+        const QVariant value = boundValue(name);
+        requireStorable(value);
+        values << value;
     }
-    if (!m_query->exec()) {
-        const QSqlError error = m_query->lastError();
-        m_query.reset();
-        m_connection.fail(error);
+    try {
+        m_connection.guarded([&] { runStatement(positional.text, values, select); });
+    } catch (...) {
+        m_statement.reset();
+        if (m_ownTransaction)
+            m_ownTransaction->rollback();
+        m_ownTransaction.reset();
+        throw;
     }
-    if (select && !m_query->isSelect()) {
-        m_query.reset();
+    m_columns = m_statement->columns();
+    m_columnNames.clear();
+    for (const TDbColumn &column : m_columns)
+        m_columnNames << column.name;
+}
+
+void TDbQuery::runStatement(const QString &sql, const QVariantList &values, bool select)
+{
+    m_statement = m_connection.statement(sql);
+    if (select && !m_statement->isSelect()) {
+        m_statement.reset();
         throw EZmkError(QStringLiteral("Die Abfrage liefert keine Zeilen."));
+    }
+    TFbTransaction *transaction = m_connection.sharedTransaction(*m_statement);
+    if (!transaction) {
+        m_ownTransaction = m_connection.ownTransaction(*m_statement);
+        transaction = m_ownTransaction.get();
+    }
+    m_statement->execute(*transaction, values);
+    if (m_statement->isSelect())
+        return;
+    m_rowsAffected = m_statement->rowsAffected();
+    if (m_ownTransaction) {
+        m_ownTransaction->commit();
+        m_ownTransaction.reset();
     }
 }
 
 void TDbQuery::fetch()
 {
-    if (m_query && m_query->next()) {
-        m_row = m_query->record();
+    QVariantList values;
+    if (m_statement && m_connection.guarded([&] { return m_statement->fetch(values); })) {
+        m_row = TDbRecord(m_columnNames, values);
         m_eof = false;
         return;
     }
-    if (m_query && m_query->lastError().isValid()) {
-        const QSqlError error = m_query->lastError();
-        close();
-        m_connection.fail(error);
-    }
-    m_row = QSqlRecord();
+    m_row = TDbRecord();
     m_eof = true;
 }
 
@@ -131,9 +148,18 @@ void TDbQuery::next()
 
 void TDbQuery::close()
 {
-    // Dropping the driver's query ends its transaction.
-    m_query.reset();
-    m_row = QSqlRecord();
+    if (m_statement)
+        m_statement->closeCursor();
+    m_statement.reset();
+    // A select's own transaction read only: its end loses nothing, whatever it says.
+    if (m_ownTransaction) {
+        try {
+            m_ownTransaction->commit();
+        } catch (const EZmkError &) {
+        }
+        m_ownTransaction.reset();
+    }
+    m_row = TDbRecord();
     m_open = false;
     m_eof = true;
 }

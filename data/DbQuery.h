@@ -2,22 +2,24 @@
 
 #include "common/DateTime.h"
 #include "data/DbField.h"
+#include "data/DbRecord.h"
+#include "data/FbStatement.h"
 
 #include <QHash>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 
-class QSqlQuery;
 class TDbConnection;
+class TFbTransaction;
 
 // A query or statement: SQL lines with named parameters (":NAME", matched without regard to
 // case, one value however often a name occurs). Outside a transaction of the connection every
 // statement commits by itself and a select holds its own transaction only while it is open, so
 // close it as soon as the rows are read; inside one, everything runs in that transaction. The
 // transaction of an input's reads ends with the input: a select is read before that.
+// The statement is prepared once per connection, on its first run.
 class TDbQuery
 {
 public:
@@ -58,10 +60,13 @@ public:
     // without a current row every field is null.
     TDbField field(const QString &name) const;
     TDbField field(int index) const;
-    const QSqlRecord &record() const { return m_row; }
+    const TDbRecord &record() const { return m_row; }
+    // What the database says of the columns, known once the query ran.
+    const QList<TDbColumn> &columns() const { return m_columns; }
 
 private:
     void run(bool select);
+    void runStatement(const QString &sql, const QVariantList &values, bool select);
     void fetch();
     QVariant boundValue(const QString &name) const;
 
@@ -69,8 +74,12 @@ private:
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     bool m_emptyTextAsNull = false;
-    std::unique_ptr<QSqlQuery> m_query;
-    QSqlRecord m_row;
+    // While open: the statement and, outside a transaction of the connection, its own one.
+    std::shared_ptr<TFbStatement> m_statement;
+    std::unique_ptr<TFbTransaction> m_ownTransaction;
+    QList<TDbColumn> m_columns;
+    QStringList m_columnNames;
+    TDbRecord m_row;
     bool m_open = false;
     bool m_eof = true;
     int m_rowsAffected = 0;

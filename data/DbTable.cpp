@@ -3,7 +3,6 @@
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
 
-#include <QSqlField>
 
 namespace {
 QStringList splitFields(const QString &fields)
@@ -57,7 +56,7 @@ void TDbTable::open()
 void TDbTable::close()
 {
     m_cursor.reset();
-    m_row = QSqlRecord();
+    m_row = TDbRecord();
     m_eof = true;
     m_changes.clear();
     m_state = State::Inactive;
@@ -86,7 +85,7 @@ void TDbTable::requireBrowse(const char *operation) const
                             .arg(QString::fromLatin1(operation), m_tableName));
 }
 
-void TDbTable::setCurrent(const QSqlRecord &row)
+void TDbTable::setCurrent(const TDbRecord &row)
 {
     m_row = row;
     m_eof = row.isEmpty();
@@ -107,7 +106,7 @@ void TDbTable::next()
 {
     requireBrowse("next");
     if (!m_cursor) {
-        setCurrent(QSqlRecord());
+        setCurrent(TDbRecord());
         return;
     }
     m_cursor->next();
@@ -199,10 +198,8 @@ void TDbTable::post()
     else
         return;
     // The posted row becomes the current row, as the database now holds it.
-    QSqlRecord row = m_state == State::Insert ? QSqlRecord() : m_row;
+    TDbRecord row = m_state == State::Insert ? TDbRecord() : m_row;
     for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it) {
-        if (row.indexOf(it.key()) < 0)
-            row.append(QSqlField(it.key()));
         row.setValue(it.key(), it.value());
     }
     m_changes.clear();

@@ -2,8 +2,8 @@
 
 #include "data/DbField.h"
 #include "data/DbQuery.h"
+#include "data/DbRecord.h"
 
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -58,7 +58,7 @@ public:
 private:
     QString selectSql(const QString &condition) const;
     bool fetchOne(const QStringList &fields, const QVariantList &values);
-    void setCurrent(const QSqlRecord &row);
+    void setCurrent(const TDbRecord &row);
     void requireBrowse(const char *operation) const;
     void postUpdate();
     void postInsert();
@@ -70,7 +70,7 @@ private:
     QString m_filter;
     State m_state = State::Inactive;
     std::unique_ptr<TDbQuery> m_cursor;
-    QSqlRecord m_row;
+    TDbRecord m_row;
     bool m_eof = true;
     QVariantHash m_changes; // upper-case column name -> new value, while editing or inserting
 };

@@ -2,9 +2,9 @@
 
 #include "data/DbConnection.h"
 
-TDbTransaction::TDbTransaction(TDbConnection &connection) : m_connection(connection)
+TDbTransaction::TDbTransaction(TDbConnection &connection, int lockTimeoutSeconds) : m_connection(connection)
 {
-    m_connection.startTransaction();
+    m_connection.startTransaction(lockTimeoutSeconds);
 }
 
 TDbTransaction::~TDbTransaction()

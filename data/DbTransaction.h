@@ -7,7 +7,8 @@ class TDbConnection;
 class TDbTransaction
 {
 public:
-    explicit TDbTransaction(TDbConnection &connection);
+    // A lock timeout of -1 takes the connection's.
+    explicit TDbTransaction(TDbConnection &connection, int lockTimeoutSeconds = -1);
     ~TDbTransaction();
     TDbTransaction(const TDbTransaction &) = delete;
     TDbTransaction &operator=(const TDbTransaction &) = delete;

@@ -12,6 +12,14 @@
 
 namespace {
 
+// Whole seconds of a limit; anything else, and no limit at all, takes the default.
+int seconds(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 const std::array<const char16_t *, TLocalIni::PfadCount> pfadIdents = {
     u"BUCHHALT",    u"CADIMPORT",     u"CNCBLOCK",      u"CNCEINLES",  u"CNCPROGR",   u"CNCTEST",
     u"KDLIEXPORT",  u"KUNDASCII",     u"LOHNVERREC",    u"PICBAUGRUP", u"PICKUNDE",   u"PICMATERIA",
@@ -94,9 +102,10 @@ void TLocalIni::ReadConnectionInfo(int ConnectionNrOverride)
     FEmbeddedUser = ini.ReadString(section, QStringLiteral("EmbeddedUser"), QStringLiteral("SYSDBA"));
     FEmbeddedPassword = ini.ReadString(section, QStringLiteral("EmbeddedPassword"), QStringLiteral("pinewheel"));
     // A limit of no whole seconds would wait without end: such a value takes the default.
-    bool ok = false;
-    const int timeout = ini.ReadString(section, QStringLiteral("ConnectTimeout"), QString()).trimmed().toInt(&ok);
-    FConnectTimeout = ok && timeout > 0 ? timeout : TDbConnection::kDefaultConnectTimeout;
+    FConnectTimeout = seconds(ini.ReadString(section, QStringLiteral("ConnectTimeout"), QString()),
+                              TDbConnection::kDefaultConnectTimeout);
+    FLockTimeout = seconds(ini.ReadString(section, QStringLiteral("LockTimeout"), QString()),
+                           TDbConnection::kDefaultLockTimeout);
 }
 
 void TLocalIni::SetConnectionProps(TDbConnection &aConn) const
@@ -104,6 +113,7 @@ void TLocalIni::SetConnectionProps(TDbConnection &aConn) const
     aConn.setDatabase(DataBase);
     aConn.setPort(Port);
     aConn.setConnectTimeout(FConnectTimeout);
+    aConn.setLockTimeout(FLockTimeout);
     if (asciiUpper(Server) != QLatin1String("EMBEDDED")) {
         aConn.setServer(Server);
         aConn.setClientLibrary(QStringLiteral("fbclient.dll"));

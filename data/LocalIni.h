@@ -22,7 +22,7 @@ public:
     // -1 takes the connection number of the current user (1 when none is stored); any other
     // value is itself the connection number.
     void ReadConnectionInfo(int ConnectionNrOverride);
-    // Applies database, server, port, connect timeout, client library and account to a closed
+    // Applies database, server, port, connect and lock timeouts, client library and account to a closed
     // connection.
     void SetConnectionProps(TDbConnection &aConn) const;
     // Makes ToNr the current user's connection number for later starts.
@@ -64,4 +64,6 @@ private:
     QString FEmbeddedPassword;
     // Seconds a connect to the server may take.
     int FConnectTimeout = 0;
+    // Seconds a booking waits for a row that another program holds.
+    int FLockTimeout = 0;
 };

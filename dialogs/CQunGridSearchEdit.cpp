@@ -3,7 +3,6 @@
 #include "common/Latin1Text.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
-#include "dialogs/SqlText.h"
 
 #include <QKeyEvent>
 #include <QValidator>
@@ -36,11 +35,25 @@ QString addressValue(const QString &kdColumn, const QString &kaColumn, const QSt
         .arg(aidRef, kdColumn, kdRef, kaColumn);
 }
 
-// The condition of one searched column; body is the search text as the body of a literal.
-// The names ending in _SEARCHABLE stand for values of an order's customer or delivery address.
-QString columnCondition(const QString &fieldName, const QString &body)
+// The pattern that finds the text anywhere in a value: "%" and "_" typed are plain characters.
+QString containing(const QString &text)
 {
-    const QString like = QStringLiteral(" LIKE '%") + body + QStringLiteral("%' ");
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+// The condition of one searched column, compared with the parameter ALLCOLUMNS.
+// The names ending in _SEARCHABLE stand for values of an order's customer or delivery address.
+QString columnCondition(const QString &fieldName)
+{
+    // The engine would give the parameter the column's length, and a pattern longer than a
+    // short column would be refused rather than not found.
+    const QString like = QStringLiteral(" LIKE CAST(:ALLCOLUMNS AS VARCHAR(8000)) ESCAPE '\\'");
     const QString customer = QStringLiteral("AKDNUMM");
     const QString customerContact = QStringLiteral("AKDNUMM_AID");
     const QString delivery = QStringLiteral("ALIANSCHRI");
@@ -90,21 +103,19 @@ void TQunGridSearchEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void TQunGridSearchEdit::AppendFilterSQL(QString &FilterSQL) const
+void TQunGridSearchEdit::AppendFilterSQL(TSearchFilter &Filter) const
 {
     if (text().isEmpty() || !FGrid || !FGrid->list())
         return;
-    const QString body = SqlText::literalBody(Latin1Text::upper(text()));
     TSearchList &list = *FGrid->list();
     QStringList conditions;
     for (const TSearchColumn &column : list.columns()) {
         if (list.isTextField(column.fieldName) || column.fieldName.contains(Searchable))
-            conditions << columnCondition(column.fieldName, body);
+            conditions << columnCondition(column.fieldName);
     }
     // Without a searched column there is nothing to search; "()" would only be refused.
     if (conditions.isEmpty())
         return;
-    if (!FilterSQL.isEmpty())
-        FilterSQL += QStringLiteral(" AND ");
-    FilterSQL += u'(' + conditions.join(QStringLiteral(" OR ")) + u')';
+    Filter.add(u'(' + conditions.join(QStringLiteral(" OR ")) + u')');
+    Filter.values.insert(QStringLiteral("ALLCOLUMNS"), containing(Latin1Text::upper(text())));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include "dialogs/SearchFilter.h"
+
 #include <QLineEdit>
 
 class TSearchGrid;
@@ -21,10 +23,9 @@ public:
     TSearchGrid *SuchGrid() const { return FGrid; }
     void SetSuchGrid(TSearchGrid *Value) { FGrid = Value; }
 
-    // Appends " AND " (when FilterSQL holds a condition already) and "(" one condition per
-    // searched column joined by OR ")"; nothing while the text is empty or no column is
-    // searched.
-    void AppendFilterSQL(QString &FilterSQL) const;
+    // Adds "(" one condition per searched column joined by OR ")", with the text as the
+    // parameter ALLCOLUMNS; nothing while the text is empty or no column is searched.
+    void AppendFilterSQL(TSearchFilter &Filter) const;
 
 signals:
     void OnSetFilter();

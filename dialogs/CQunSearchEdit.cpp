@@ -108,13 +108,12 @@ void TQunSearchEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void TQunSearchEdit::AppendFilterSQL(QString &FilterSQL) const
+void TQunSearchEdit::AppendFilterSQL(TSearchFilter &Filter) const
 {
     if (text().isEmpty() || FFieldname.isEmpty())
         return;
-    if (!FilterSQL.isEmpty())
-        FilterSQL += QStringLiteral(" AND ");
-    FilterSQL += FFieldname + QStringLiteral(" STARTING WITH ") + SqlText::quoted(text());
+    Filter.add(FFieldname + QStringLiteral(" STARTING WITH :KEYSEARCH"));
+    Filter.values.insert(QStringLiteral("KEYSEARCH"), text());
 }
 
 void TQunSearchEdit::SetTextWithOutTimer(const QString &NewText)

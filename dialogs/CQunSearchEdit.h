@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include "dialogs/SearchFilter.h"
+
 #include <QLineEdit>
 #include <QTimer>
 
@@ -24,9 +26,9 @@ public:
     TSearchList *DataSet() const { return FDataset; }
     void SetDataSet(TSearchList *dataSet) { FDataset = dataSet; }
 
-    // Appends " AND " (when FilterSQL holds a condition already) and this field's prefix
-    // condition; nothing while the text or the search field is empty.
-    void AppendFilterSQL(QString &FilterSQL) const;
+    // Adds this field's prefix condition, with the text as the parameter KEYSEARCH; nothing
+    // while the text or the search field is empty.
+    void AppendFilterSQL(TSearchFilter &Filter) const;
     // Shows a text without a delayed filter; the next AppendFilterSQL uses it.
     void SetTextWithOutTimer(const QString &NewText);
     // Applies a filter that the timer has not applied yet.

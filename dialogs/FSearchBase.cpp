@@ -89,9 +89,9 @@ TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &des
 
 TFrmSearch::~TFrmSearch() = default;
 
-QString TFrmSearch::ComposeFilter() const
+TSearchFilter TFrmSearch::ComposeFilter() const
 {
-    QString filter = m_design.fixedCondition;
+    TSearchFilter filter{m_design.fixedCondition, {}};
     seKurzzeichen->AppendFilterSQL(filter);
     gsSearch->AppendFilterSQL(filter);
     return filter;

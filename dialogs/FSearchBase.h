@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/KeySearch.h"
+#include "dialogs/SearchFilter.h"
 
 #include <QDialog>
 #include <QRect>
@@ -70,7 +71,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString ComposeFilter() const;
+    TSearchFilter ComposeFilter() const;
     void ApplyFilter();
     void FormShow();
 

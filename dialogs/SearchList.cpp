@@ -5,9 +5,6 @@
 #include "data/DbQuery.h"
 #include "dialogs/SqlText.h"
 
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <utility>
@@ -24,9 +21,21 @@ QStringList splitFields(const QString &fields)
     return result;
 }
 
-QString errorText(const QSqlQuery &query)
+QStringList fieldNames(const TDbQuery &query)
 {
-    return query.lastError().text();
+    QStringList names;
+    for (const TDbColumn &column : query.columns())
+        names << column.name;
+    return names;
+}
+
+int indexIn(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 // The filter and a further condition, each kept whole in its own parentheses.
@@ -50,7 +59,7 @@ void TSearchList::setTable(const QString &tableName, const QString &orderFields,
     m_orderFields = orderFields;
     m_keyFields = keyFields;
     m_sql.clear();
-    m_fieldDefinitions = QSqlRecord();
+    m_fieldDefinitions.clear();
 }
 
 void TSearchList::setSql(const QStringList &lines)
@@ -60,7 +69,7 @@ void TSearchList::setSql(const QStringList &lines)
     m_orderFields.clear();
     m_keyFields.clear();
     m_sql = lines;
-    m_fieldDefinitions = QSqlRecord();
+    m_fieldDefinitions.clear();
 }
 
 void TSearchList::setColumns(const QList<TSearchColumn> &columns)
@@ -98,7 +107,7 @@ QString TSearchList::orderField() const
     return list.section(u',', 0, 0).trimmed().section(u' ', 0, 0);
 }
 
-void TSearchList::setFilter(const QString &filter)
+void TSearchList::setFilter(const TSearchFilter &filter)
 {
     if (filter == m_filter)
         return;
@@ -124,53 +133,53 @@ void TSearchList::close()
     m_before.reset();
     m_nullsBefore.clear();
     m_rows.clear();
-    m_record = QSqlRecord();
+    m_fields.clear();
     m_open = false;
     endResetModel();
 }
 
-QList<QVariantList> TSearchList::fetchRows(QSqlQuery &query, int count, bool &atEnd) const
+QList<QVariantList> TSearchList::fetchRows(TDbQuery &query, int count, bool &atEnd) const
 {
     QList<QVariantList> rows;
     atEnd = false;
-    // The record is built anew by every call; the number of columns is asked once.
-    const int columns = query.record().count();
     while (rows.size() < count) {
-        if (!query.next()) {
+        if (query.eof()) {
             atEnd = true;
             break;
         }
         QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row << query.value(i);
+        row.reserve(query.record().count());
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.record().value(i);
         rows << row;
+        query.next();
     }
     return rows;
 }
 
-std::unique_ptr<QSqlQuery> TSearchList::execute(const QString &sql, QList<QVariantList> &firstRows, bool &atEnd) const
+std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, const QVariantHash &values,
+                                               QList<QVariantList> &firstRows, bool &atEnd) const
 {
-    m_connection.requireConnected();
-    // The statement goes to the server as it stands: it carries no parameters, and a prepared
-    // statement would have Qt look for placeholders inside the typed search texts.
-    auto query = std::make_unique<QSqlQuery>(m_connection.handle());
-    query->setForwardOnly(true);
-    if (!query->exec(sql))
-        throw EZmkError(errorText(*query));
+    auto query = std::make_unique<TDbQuery>(m_connection, QStringList{sql});
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        query->setParam(it.key(), it.value());
+    query->open();
     firstRows = fetchRows(*query, BatchSize, atEnd);
-    if (atEnd && query->lastError().isValid())
-        throw EZmkError(errorText(*query));
     return query;
 }
 
-void TSearchList::read(const QString &filter)
+int TSearchList::indexOf(const QString &name) const
+{
+    return indexIn(m_fields, name);
+}
+
+void TSearchList::read(const TSearchFilter &filter)
 {
     QList<QVariantList> rows;
     bool atEnd = false;
-    auto query = execute(selectSql(filter), rows, atEnd);
+    auto query = execute(selectSql(filter.condition), filter.values, rows, atEnd);
     beginResetModel();
-    m_record = query->record();
+    m_fields = fieldNames(*query);
     m_rows = std::move(rows);
     if (atEnd)
         query.reset();
@@ -217,7 +226,7 @@ int TSearchList::fetchBefore()
         // The rows without a value come last when read back to front.
         if (!m_nullsBefore.isEmpty()) {
             QList<QVariantList> nulls;
-            m_before = execute(std::exchange(m_nullsBefore, QString()), nulls, atEnd);
+            m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
             rows.append(nulls);
             if (atEnd)
                 m_before.reset();
@@ -235,66 +244,50 @@ int TSearchList::fetchBefore()
     return count;
 }
 
-int TSearchList::bytesPerCharacter()
-{
-    if (m_bytesPerCharacter == 0) {
-        TDbQuery query(m_connection, {QStringLiteral("select c.RDB$BYTES_PER_CHARACTER from MON$ATTACHMENTS a"),
-                                      QStringLiteral("join RDB$CHARACTER_SETS c on c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID"),
-                                      QStringLiteral("where a.MON$ATTACHMENT_ID = CURRENT_CONNECTION")});
-        query.open();
-        m_bytesPerCharacter = qMax(1, query.field(0).asInteger());
-        query.close();
-    }
-    return m_bytesPerCharacter;
-}
-
 void TSearchList::readFieldDefinitions()
 {
     if (!m_fieldDefinitions.isEmpty())
         return;
-    m_connection.requireConnected();
-    QSqlQuery query(m_connection.handle());
-    query.setForwardOnly(true);
     // The fields alone, without reading a row; a table's order plays no part here.
     const QString sql = isTable() ? QStringLiteral("select * from %1 where 1=0").arg(m_tableName)
                                   : selectSql(QStringLiteral("1=0"));
-    if (!query.exec(sql))
-        throw EZmkError(errorText(query));
-    m_fieldDefinitions = query.record();
+    TDbQuery query(m_connection, {sql});
+    query.open();
+    m_fieldDefinitions = query.columns();
+}
+
+const TDbColumn *TSearchList::fieldDefinition(const QString &name)
+{
+    readFieldDefinitions();
+    for (const TDbColumn &column : std::as_const(m_fieldDefinitions)) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &column;
+    }
+    return nullptr;
 }
 
 bool TSearchList::hasField(const QString &name)
 {
-    readFieldDefinitions();
-    return m_fieldDefinitions.indexOf(name) >= 0;
+    return fieldDefinition(name) != nullptr;
 }
 
 int TSearchList::fieldSize(const QString &name)
 {
-    readFieldDefinitions();
-    const int index = m_fieldDefinitions.indexOf(name);
-    if (index < 0)
+    const TDbColumn *column = fieldDefinition(name);
+    if (!column)
         throw EZmkError(QStringLiteral("Feld '%1' nicht gefunden.").arg(name));
-    const QSqlField field = m_fieldDefinitions.field(index);
-    // The driver gives text lengths in bytes of the connection's character set.
-    if (field.metaType().id() == QMetaType::QString)
-        return field.length() / bytesPerCharacter();
-    return field.length();
+    return column->length;
 }
 
 bool TSearchList::isTextField(const QString &name)
 {
-    readFieldDefinitions();
-    const int index = m_fieldDefinitions.indexOf(name);
-    if (index < 0)
-        return false;
-    const QSqlField field = m_fieldDefinitions.field(index);
-    return field.metaType().id() == QMetaType::QString && !field.isReadOnly();
+    const TDbColumn *column = fieldDefinition(name);
+    return column && column->isText && !column->isComputed;
 }
 
 QString TSearchList::value(int row, const QString &fieldName) const
 {
-    const int index = m_record.indexOf(fieldName);
+    const int index = indexOf(fieldName);
     if (index < 0)
         throw EZmkError(QStringLiteral("Feld '%1' nicht gefunden.").arg(fieldName));
     if (row < 0 || row >= m_rows.size())
@@ -310,12 +303,13 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // straight from the field's index; the rows before it are read back to front, only as far
     // as the grid shows them, so a start far down the list reads no more than one from the top.
     const QString field = orderField();
-    const QString literal = SqlText::quoted(value);
+    QVariantHash values = m_filter.values;
+    values.insert(QStringLiteral("ORDERKEY"), value);
     QList<QVariantList> from;
     bool fromAtEnd = false;
-    auto fromQuery = execute(selectSql(withBound(m_filter, QStringLiteral("%1 >= %2").arg(field, literal))), from,
-                             fromAtEnd);
-    const int fieldIndex = fromQuery->record().indexOf(field);
+    auto fromQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" >= :ORDERKEY"))), values,
+                             from, fromAtEnd);
+    const int fieldIndex = indexIn(fieldNames(*fromQuery), field);
     if (exact && (from.isEmpty() || from.first().at(fieldIndex).toString() != value))
         return -1;
     // The rows before are those below the value and those without one (nulls come first). Read
@@ -323,12 +317,12 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // the value come straight from a descending index, and those without one follow when reached.
     QList<QVariantList> before;
     bool beforeAtEnd = false;
-    auto beforeQuery =
-        execute(selectSql(withBound(m_filter, QStringLiteral("%1 < %2").arg(field, literal)), true), before, beforeAtEnd);
-    QString nullsBefore = selectSql(withBound(m_filter, QStringLiteral("%1 is null").arg(field)), true);
+    auto beforeQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" < :ORDERKEY")), true),
+                               values, before, beforeAtEnd);
+    QString nullsBefore = selectSql(withBound(m_filter.condition, field + QStringLiteral(" is null")), true);
     if (beforeAtEnd) {
         QList<QVariantList> nulls;
-        beforeQuery = execute(std::exchange(nullsBefore, QString()), nulls, beforeAtEnd);
+        beforeQuery = execute(std::exchange(nullsBefore, QString()), values, nulls, beforeAtEnd);
         before.append(nulls);
     }
     if (from.isEmpty() && before.isEmpty())
@@ -337,7 +331,7 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // Behind every row, the nearest is the last one.
     const int position = int(from.isEmpty() ? before.size() - 1 : before.size());
     beginResetModel();
-    m_record = fromQuery->record();
+    m_fields = fieldNames(*fromQuery);
     m_rows = std::move(before);
     m_rows.append(from);
     if (fromAtEnd)
@@ -365,7 +359,7 @@ QVariant TSearchList::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_rows.size())
         return QVariant();
-    const int field = m_record.indexOf(m_columns.at(index.column()).fieldName);
+    const int field = indexOf(m_columns.at(index.column()).fieldName);
     if (field < 0)
         return QVariant();
     const QVariant &v = m_rows.at(index.row()).at(field);

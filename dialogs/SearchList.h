@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include "data/FbStatement.h"
+#include "dialogs/SearchFilter.h"
+
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <memory>
 
-class QSqlQuery;
 class TDbConnection;
+class TDbQuery;
 
 // One column of a search grid: the field it shows, its title and its width in pixels.
 struct TSearchColumn
@@ -45,11 +47,11 @@ public:
     void setColumns(const QList<TSearchColumn> &columns);
     const QList<TSearchColumn> &columns() const { return m_columns; }
 
-    const QString &filter() const { return m_filter; }
+    const TSearchFilter &filter() const { return m_filter; }
     // A new filter re-reads an open list from its first row; the same filter changes nothing.
     // When the database refuses the statement, this throws EZmkError with the database's text
     // and the list keeps its previous filter and rows.
-    void setFilter(const QString &filter);
+    void setFilter(const TSearchFilter &filter);
 
     void open();
     void close();
@@ -87,12 +89,16 @@ private:
     // The list's statement with the filter; backwards lists the same rows last first.
     QString selectSql(const QString &filter, bool backwards = false) const;
     // Runs the statement and reads its first batch of rows.
-    std::unique_ptr<QSqlQuery> execute(const QString &sql, QList<QVariantList> &firstRows, bool &atEnd) const;
+    std::unique_ptr<TDbQuery> execute(const QString &sql, const QVariantHash &values, QList<QVariantList> &firstRows,
+                                      bool &atEnd) const;
     QString orderField() const;
-    void read(const QString &filter);
+    void read(const TSearchFilter &filter);
     void readFieldDefinitions();
-    int bytesPerCharacter();
-    QList<QVariantList> fetchRows(QSqlQuery &query, int count, bool &atEnd) const;
+    // The definition of a field of the list; null when it has none of that name.
+    const TDbColumn *fieldDefinition(const QString &name);
+    // The position of a field in the rows read; -1 when there is none.
+    int indexOf(const QString &name) const;
+    QList<QVariantList> fetchRows(TDbQuery &query, int count, bool &atEnd) const;
 
     TDbConnection &m_connection;
     QString m_tableName;
@@ -100,13 +106,12 @@ private:
     QString m_keyFields;
     QStringList m_sql;
     QList<TSearchColumn> m_columns;
-    QString m_filter;
+    TSearchFilter m_filter;
     bool m_open = false;
-    std::unique_ptr<QSqlQuery> m_query;  // only while rows are left to fetch
-    std::unique_ptr<QSqlQuery> m_before; // rows before the first held, last first; only while some are left
-    QString m_nullsBefore;               // statement of the rows without a value, run when m_before ends
-    QSqlRecord m_record;                // the columns of the rows read
+    std::unique_ptr<TDbQuery> m_query;  // only while rows are left to fetch
+    std::unique_ptr<TDbQuery> m_before; // rows before the first held, last first; only while some are left
+    QString m_nullsBefore;              // statement of the rows without a value, run when m_before ends
+    QStringList m_fields;               // the columns of the rows read
     QList<QVariantList> m_rows;
-    QSqlRecord m_fieldDefinitions;
-    int m_bytesPerCharacter = 0;
+    QList<TDbColumn> m_fieldDefinitions;
 };

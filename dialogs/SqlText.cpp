@@ -50,17 +50,6 @@ const QRegularExpression &wherePattern()
 
 namespace SqlText {
 
-QString literalBody(const QString &text)
-{
-    QString body = text;
-    return body.replace(u'\'', QStringLiteral("''"));
-}
-
-QString quoted(const QString &text)
-{
-    return u'\'' + literalBody(text) + u'\'';
-}
-
 QString orderByList(const QString &sql)
 {
     const QRegularExpressionMatch match = orderByPattern().match(topLevelOnly(sql));

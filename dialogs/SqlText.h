@@ -2,14 +2,8 @@
 
 #include <QString>
 
-// Small pieces of SQL text for the search conditions of the lookup dialogs.
+// Small pieces of SQL text for the statements of the lookup dialogs.
 namespace SqlText {
-
-// The text as the body of a string literal: every single quote doubled. Firebird knows no
-// other escape inside a literal, so the text cannot end the literal early.
-QString literalBody(const QString &text);
-// The text as a complete string literal in single quotes.
-QString quoted(const QString &text);
 
 // The column list after the statement's own ORDER BY (not one inside parentheses or quotes),
 // trimmed; empty when the statement has none.

@@ -50,6 +50,7 @@ private slots:
     void killedBetweenScanAndJa();
     void killedDuringTheBooking();
     void startUpAgainstAServerThatDoesNotAnswer();
+    void serverThatAcceptsAndNeverAnswers();
 
 private:
     void configure(TDbConnection &connection) const;
@@ -216,6 +217,36 @@ void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
     QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 4000);
     for (const int fd : queued)
         ::close(fd);
+    ::close(listener);
+}
+
+void TstServerRecovery::serverThatAcceptsAndNeverAnswers()
+{
+    // Takes the connection and then says nothing, as a hung server does.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+    QVERIFY(::listen(listener, 4) == 0);
+    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+
+    TDbConnection connection;
+    configure(connection);
+    connection.setPort(QString::number(ntohs(address.sin_port)));
+    connection.setConnectTimeout(2);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        connection.open();
+        QFAIL("a connect to a server that never answers succeeded");
+    } catch (const EDbConnectFailed &e) {
+        QCOMPARE(e.message(), TDbConnection::kKeineVerbindung);
+    }
+    qInfo("gave up after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 4000);
+    QVERIFY(!connection.isConnected());
     ::close(listener);
 }
 

@@ -3,13 +3,11 @@
 // killed between the scan and Ja.
 #include "booking/Recording.h"
 #include "data/DbConnection.h"
+#include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 #include <memory>
@@ -195,24 +193,12 @@ QList<QVariantList> TstTerminalRace::rows(const QString &sql, const QVariantList
     connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
     connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
     connection.open();
-    QSqlQuery query(connection.handle());
-    query.setForwardOnly(true);
-    QList<QVariantList> result;
-    if (!query.prepare(sql)) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return result;
+    try {
+        return runStatement(connection, sql, values);
+    } catch (const std::exception &e) {
+        qWarning("%s: %s", qPrintable(sql), e.what());
+        return {};
     }
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    while (query.isSelect() && query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << query.value(i);
-        result << row;
-    }
-    return result;
 }
 
 QVariant TstTerminalRace::scalar(const QString &sql, const QVariantList &values)

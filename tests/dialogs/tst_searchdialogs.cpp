@@ -261,15 +261,15 @@ private slots:
         QCOMPARE(listed, (QStringList{"10", "20"}));
     }
 
-    // A character the database cannot compare with its columns makes it refuse the filter:
-    // its message is shown and the list keeps the filter it had. The edit refuses such
-    // characters as they are typed; here that guard is taken away to reach the database.
+    // A character the database cannot hold is refused before the filter reaches the database:
+    // the message names it in German and the list keeps the filter it had. The edit refuses
+    // such characters as they are typed; here that guard is taken away.
     void refusedFilterKeepsThePreviousOne()
     {
         TestDatabase db;
         fillMasterData(db);
         TFrmSearchKunde search(db.connection());
-        QString filterBefore, filterAfter;
+        TSearchFilter filterBefore, filterAfter;
         QStringList listedBefore, listedAfter;
         std::shared_ptr<QString> message;
         whenShown(&search, [&](QWidget *) {
@@ -288,7 +288,8 @@ private slots:
         QString key;
         search.GetKey(key);
         QVERIFY(message);
-        QVERIFY2(message->contains("transliterate"), qPrintable(*message));
+        QVERIFY2(message->contains(QString::fromUtf8("Das Zeichen \u201e€\u201c kann nicht gespeichert werden")),
+                 qPrintable(*message));
         QCOMPARE(listedBefore, QStringList{"K10"});
         QCOMPARE(filterAfter, filterBefore);
         QCOMPARE(listedAfter, listedBefore);

@@ -50,8 +50,20 @@ QStringList keysOf(TSearchList &list, const QString &field)
     return keys;
 }
 
-const QString CustomerGrid = "UPPER(KDNUMM) LIKE '%AB%'  OR UPPER(KDNAME1) LIKE '%AB%'  OR UPPER(KDSTRAS) LIKE '%AB%'  "
-                             "OR UPPER(KDPLZ) LIKE '%AB%'  OR UPPER(KDORT) LIKE '%AB%' ";
+const QString Like = " LIKE CAST(:ALLCOLUMNS AS VARCHAR(8000)) ESCAPE '\\'";
+const QString CustomerGrid = "UPPER(KDNUMM)" + Like + " OR UPPER(KDNAME1)" + Like + " OR UPPER(KDSTRAS)" + Like
+                             + " OR UPPER(KDPLZ)" + Like + " OR UPPER(KDORT)" + Like;
+
+// A filter as one text: its condition, then each parameter's value.
+QString shown(const TSearchFilter &filter)
+{
+    QStringList names = filter.values.keys();
+    names.sort();
+    QString text = filter.condition;
+    for (const QString &name : names)
+        text += " [" + name + "=" + filter.values.value(name).toString() + "]";
+    return text;
+}
 
 } // namespace
 
@@ -69,10 +81,12 @@ private slots:
         QTest::addColumn<int>("maxLength");
         QTest::newRow("empty text") << "auftrag" << "AsAbgeschl is NULL" << "" << "AsAbgeschl is NULL" << 10;
         QTest::newRow("order prefix") << "auftrag" << "AsAbgeschl is NULL" << "A1"
-                                      << "AsAbgeschl is NULL AND ANUMM STARTING WITH 'A1'" << 10;
-        QTest::newRow("apostrophe") << "kunde" << "" << "12'5" << "KDNUMM STARTING WITH '12''5'" << 16;
-        QTest::newRow("typed in capitals") << "mitarbeiter" << "" << "ab" << "MINUMM STARTING WITH 'AB'" << 10;
-        QTest::newRow("query field as written") << "tat" << "" << "x" << "TaNumm STARTING WITH 'X'" << 10;
+                                      << "AsAbgeschl is NULL AND ANUMM STARTING WITH :KEYSEARCH [KEYSEARCH=A1]" << 10;
+        QTest::newRow("apostrophe") << "kunde" << "" << "12'5" << "KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=12'5]" << 16;
+        QTest::newRow("typed in capitals") << "mitarbeiter" << "" << "ab"
+                                           << "MINUMM STARTING WITH :KEYSEARCH [KEYSEARCH=AB]" << 10;
+        QTest::newRow("query field as written") << "tat" << "" << "x" << "TaNumm STARTING WITH :KEYSEARCH [KEYSEARCH=X]"
+                                                << 10;
     }
     void keySearchCondition()
     {
@@ -90,9 +104,9 @@ private slots:
         QTest::keyClicks(&edit, typed.isEmpty() ? QString("q") : typed);
         if (typed.isEmpty())
             QTest::keyClick(&edit, Qt::Key_Backspace);
-        QString condition = host;
+        TSearchFilter condition{host, {}};
         edit.AppendFilterSQL(condition);
-        QCOMPARE(condition, filter);
+        QCOMPARE(shown(condition), filter);
         QCOMPARE(edit.maxLength(), maxLength);
     }
 
@@ -104,29 +118,32 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("filter");
         const QStringList customerFields{"KDNUMM", "KDNAME1", "KDSTRAS", "KDPLZ", "KDORT"};
-        QTest::newRow("customer grid") << "kunde" << customerFields << "" << "ab" << "(" + CustomerGrid + ")";
+        QTest::newRow("customer grid") << "kunde" << customerFields << "" << "ab"
+                                       << "(" + CustomerGrid + ") [ALLCOLUMNS=%AB%]";
         QTest::newRow("after a host condition") << "kunde" << customerFields << "KDAKTIV=1" << "ab"
-                                                << "KDAKTIV=1 AND (" + CustomerGrid + ")";
+                                                << "KDAKTIV=1 AND (" + CustomerGrid + ") [ALLCOLUMNS=%AB%]";
         QTest::newRow("empty text") << "kunde" << customerFields << "KDAKTIV=1" << "" << "KDAKTIV=1";
         QTest::newRow("apostrophe") << "kunde" << QStringList{"KDNUMM"} << "" << "12'5"
-                                    << "(UPPER(KDNUMM) LIKE '%12''5%' )";
+                                    << "(UPPER(KDNUMM)" + Like + ") [ALLCOLUMNS=%12'5%]";
+        QTest::newRow("wildcards are plain") << "kunde" << QStringList{"KDNUMM"} << "" << "5%_\\"
+                                             << "(UPPER(KDNUMM)" + Like + ") [ALLCOLUMNS=%5\\%\\_\\\\%]";
         QTest::newRow("no searched column") << "auftrag" << QStringList{"ASFERTDAT", "BERECHNET"} << "A=1" << "x" << "A=1";
         QTest::newRow("special columns")
             << "auftrag"
             << QStringList{"ANUMM", "ASFERTDAT", "BERECHNET", "KDNAME_SEARCHABLE", "KDORT_SEARCHABLE", "KDPLZ_SEARCHABLE",
                            "LIAN_ORT_SEARCHABLE", "LIAN_PLZ_SEARCHABLE", "MLBESTNR_SEARCHABLE", "X_SEARCHABLE_Y"}
             << "" << "q"
-            << "(UPPER(ANUMM) LIKE '%Q%'  OR "
-               "(Select UPPER(KDNAME1) from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM) LIKE '%Q%'  OR "
+            << "(UPPER(ANUMM)" + Like + " OR "
+               "(Select UPPER(KDNAME1) from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM)" + Like + " OR "
                "IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
-               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID)) LIKE '%Q%'  OR "
+               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))" + Like + " OR "
                "IIF(AUFTRAG.AKDNUMM_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.AKDNUMM),"
-               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID)) LIKE '%Q%'  OR "
+               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.AKDNUMM_AID))" + Like + " OR "
                "IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDORT from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
-               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID)) LIKE '%Q%'  OR "
+               "(Select KAORT from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))" + Like + " OR "
                "IIF(AUFTRAG.ALIANSCHRI_AID is NULL,(Select KDPLZ from KUNDEN WHERE KDNUMM=AUFTRAG.ALIANSCHRI),"
-               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID)) LIKE '%Q%'  OR "
-               "UPPER(MLBESTNR) LIKE '%Q%'  OR UPPER(X_SEARCHABLE_Y) LIKE '%Q%' )";
+               "(Select KAPLZ from KDANSPRECH WHERE KAID=AUFTRAG.ALIANSCHRI_AID))" + Like + " OR "
+               "UPPER(MLBESTNR)" + Like + " OR UPPER(X_SEARCHABLE_Y)" + Like + ") [ALLCOLUMNS=%Q%]";
     }
     void gridCondition()
     {
@@ -144,9 +161,9 @@ private slots:
         TQunGridSearchEdit edit;
         edit.SetSuchGrid(&grid);
         QTest::keyClicks(&edit, typed);
-        QString condition = host;
+        TSearchFilter condition{host, {}};
         edit.AppendFilterSQL(condition);
-        QCOMPARE(condition, filter);
+        QCOMPARE(shown(condition), filter);
     }
 
     // The conditions on the database: quotes and wildcards stay inside their own condition.
@@ -155,8 +172,9 @@ private slots:
         QTest::addColumn<bool>("allColumns");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("percent is a wildcard") << true << "50%" << QStringList{"50%", "K1"};
-        QTest::newRow("underscore is a wildcard") << true << "halle _" << QStringList{"K1", "K2"};
+        QTest::newRow("percent is plain") << true << "50%" << QStringList{"50%"};
+        QTest::newRow("underscore is plain") << true << "halle _" << QStringList{};
+        QTest::newRow("percent alone") << true << "%" << QStringList{"50%"};
         QTest::newRow("apostrophe") << true << "o'b" << QStringList{"O'B"};
         QTest::newRow("quote cannot end the literal") << true << "x' OR 'a'='a" << QStringList{};
         QTest::newRow("parenthesis cannot end the group") << true << "%') OR (1=1 OR '%'='" << QStringList{};
@@ -198,7 +216,7 @@ private slots:
             allSearch.setText(typed);
         else
             keySearch.SetTextWithOutTimer(typed);
-        QString filter;
+        TSearchFilter filter;
         keySearch.AppendFilterSQL(filter);
         allSearch.AppendFilterSQL(filter);
         QVERIFY(!filter.isEmpty());
@@ -243,7 +261,7 @@ private slots:
         TQunGridSearchEdit edit;
         edit.SetSuchGrid(&grid);
         edit.setText(typed);
-        QString filter;
+        TSearchFilter filter;
         edit.AppendFilterSQL(filter);
         list.setFilter(filter);
         list.open();
@@ -263,15 +281,15 @@ private slots:
         edit.SetDataSet(&list);
         QStringList applied;
         connect(&edit, &TQunSearchEdit::OnSetFilter, [&] {
-            QString filter;
+            TSearchFilter filter;
             edit.AppendFilterSQL(filter);
-            applied << filter;
+            applied << shown(filter);
             list.setFilter(filter);
         });
         QTest::keyClicks(&edit, "abc", Qt::NoModifier, 50);
         QCOMPARE(applied.size(), 0);
         QTRY_COMPARE(applied.size(), 1);
-        QCOMPARE(applied.first(), QString("KDNUMM STARTING WITH 'ABC'"));
+        QCOMPARE(applied.first(), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
         QCOMPARE(edit.palette().color(QPalette::Base), TQunSearchEdit::searchColor());
 
         QTest::keyClick(&edit, 'x');
@@ -323,9 +341,9 @@ private slots:
 
         edit.SetTextWithOutTimer("k1");
         QCOMPARE(edit.text(), QString("K1"));
-        QString filter;
+        TSearchFilter filter;
         edit.AppendFilterSQL(filter);
-        QCOMPARE(filter, QString("KDNUMM STARTING WITH 'K1'"));
+        QCOMPARE(shown(filter), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=K1]"));
         edit.FilterIfPendingKeyPress();
         QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
         QCOMPARE(filters.size(), 0);
@@ -352,9 +370,9 @@ private slots:
         QCOMPARE(edit.searchField(), QString("ANUMM"));
         edit.InvalidateField();
         QTest::keyClick(&edit, 'c');
-        QString filter;
+        TSearchFilter filter;
         edit.AppendFilterSQL(filter);
-        QCOMPARE(filter, QString("KDNUMM STARTING WITH 'ABC'"));
+        QCOMPARE(shown(filter), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
         QCOMPARE(edit.maxLength(), 16);
     }
 
@@ -410,7 +428,7 @@ private slots:
         QCOMPARE(expected.size(), 850);
         TSearchList list(db.connection());
         configure(list, "auftrag");
-        list.setFilter("AsAbgeschl is NULL");
+        list.setFilter({"AsAbgeschl is NULL", {}});
         list.open();
         const int row = list.findInOrder(key, exact);
         QVERIFY(row >= 0);

@@ -8,7 +8,7 @@ source "$(dirname "$0")/unpack.sh"
 
 has() { grep -Eq "(^|, )$2( \(|,|$)" <<<"$1"; }
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-ibase libfbclient2 \
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libfbclient2 \
          fonts-liberation fonts-dejavu-core locales adduser; do
   has "$depends" "$p" || fail "Depends lacks $p: $depends"
 done

@@ -1,9 +1,8 @@
 #include "TestDatabase.h"
 
+#include "data/DbQuery.h"
+
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTest>
 
 #include <stdexcept>
@@ -16,19 +15,51 @@ namespace {
     throw std::runtime_error(what.toStdString());
 }
 
-QSqlQuery run(TDbConnection &connection, const QString &sql, const QVariantList &values)
+// The statement with each "?" outside a literal named :P1, :P2, ... in order.
+QString numbered(const QString &sql)
 {
-    QSqlQuery query(connection.handle());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        fail(QStringLiteral("prepare failed: %1\n%2").arg(query.lastError().text(), sql));
-    for (const QVariant &v : values)
-        query.addBindValue(v);
-    if (!query.exec())
-        fail(QStringLiteral("exec failed: %1\n%2").arg(query.lastError().text(), sql));
-    return query;
+    QString result;
+    QChar quote;
+    int count = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            result += QStringLiteral(":P%1").arg(++count);
+            continue;
+        }
+        result += c;
+    }
+    return result;
 }
 } // namespace
+
+QList<QVariantList> runStatement(TDbConnection &connection, const QString &sql, const QVariantList &values)
+{
+    TDbQuery query(connection, {numbered(sql)});
+    for (int i = 0; i < values.size(); ++i)
+        query.setParam(QStringLiteral("P%1").arg(i + 1), values.at(i));
+    QList<QVariantList> result;
+    try {
+        if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive)) {
+            query.execute();
+            return result;
+        }
+        for (query.open(); !query.eof(); query.next()) {
+            QVariantList row;
+            for (int i = 0; i < query.record().count(); ++i)
+                row << query.record().value(i);
+            result << row;
+        }
+        query.close();
+    } catch (const EZmkError &e) {
+        fail(QStringLiteral("statement failed: %1\n%2").arg(e.message(), sql));
+    }
+    return result;
+}
 
 TestDatabase::TestDatabase()
 {
@@ -57,24 +88,16 @@ void TestDatabase::configure(TDbConnection &connection) const
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values)
 {
-    run(m_connection, sql, values);
+    runStatement(m_connection, sql, values);
 }
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(m_connection, sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    const QList<QVariantList> result = runStatement(m_connection, sql, values);
+    return result.isEmpty() ? QVariant() : result.first().value(0);
 }
 
 QList<QVariantList> TestDatabase::rows(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = run(m_connection, sql, values);
-    QList<QVariantList> result;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < query.record().count(); ++i)
-            row << query.value(i);
-        result << row;
-    }
-    return result;
+    return runStatement(m_connection, sql, values);
 }

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+// Runs one statement with positional ("?") parameters on a connection and returns the rows of
+// a select, each row's columns in order; throws with the database's text when it is refused.
+QList<QVariantList> runStatement(TDbConnection &connection, const QString &sql, const QVariantList &values = {});
+
 // A fresh copy of the empty schema in a folder of its own, removed with the object.
 class TestDatabase
 {
@@ -22,7 +26,7 @@ public:
     // An open connection of the fixture's own, for arranging rows and checking results.
     TDbConnection &connection() { return m_connection; }
 
-    // Runs one statement with positional ("?") parameters; fails the test with the driver's
+    // Runs one statement with positional ("?") parameters; fails the test with the database's
     // text when the database refuses it.
     void exec(const QString &sql, const QVariantList &values = {});
     // The first column of the first row of a select; an invalid QVariant when there is no row.

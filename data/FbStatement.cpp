@@ -1,0 +1,244 @@
+#include "data/FbStatement.h"
+
+#include "data/DbErrors.h"
+#include "data/FbAttachment.h"
+#include "data/FbStatus.h"
+#include "data/FbTransaction.h"
+#include "data/FbValue.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+void freeSqlda(XSQLDA *sqlda)
+{
+    std::free(sqlda);
+}
+
+std::unique_ptr<XSQLDA, void (*)(XSQLDA *)> newSqlda(int count)
+{
+    const int n = count < 1 ? 1 : count;
+    auto *sqlda = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = short(n);
+    return {sqlda, freeSqlda};
+}
+
+int infoValue(const char *buffer, short length)
+{
+    return int(isc_vax_integer(buffer, length));
+}
+} // namespace
+
+TFbStatement::TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTransaction &prepareIn)
+    : m_attachment(&attachment), m_sql(sql), m_in(newSqlda(8)), m_out(newSqlda(16))
+{
+    TFbStatus status;
+    isc_dsql_allocate_statement(status.vector(), attachment.handle(), &m_handle);
+    if (status.failed())
+        fail(status);
+    const QByteArray text = sql.toLatin1();
+    // The transaction serves the engine's reading of the metadata; the statement then runs in
+    // any transaction of the attachment.
+    isc_dsql_prepare(status.vector(), prepareIn.handle(), &m_handle, 0, text.constData(), SQL_DIALECT_V6, m_out.get());
+    if (status.failed()) {
+        const TFbStatus failure = status;
+        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        m_handle = 0;
+        fail(failure);
+    }
+    if (m_out->sqld > m_out->sqln) {
+        m_out = newSqlda(m_out->sqld);
+        isc_dsql_describe(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get());
+    }
+    isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get());
+    if (!status.failed() && m_in->sqld > m_in->sqln) {
+        m_in = newSqlda(m_in->sqld);
+        isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get());
+    }
+    char item = isc_info_sql_stmt_type;
+    char info[16] = {};
+    if (!status.failed())
+        isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info);
+    if (status.failed()) {
+        const TFbStatus failure = status;
+        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        m_handle = 0;
+        fail(failure);
+    }
+    if (info[0] == isc_info_sql_stmt_type)
+        m_type = infoValue(info + 3, short(isc_vax_integer(info + 1, 2)));
+
+    m_inBuffers.resize(size_t(m_in->sqld));
+    m_inNulls.resize(size_t(m_in->sqld));
+    m_outBuffers.resize(size_t(m_out->sqld));
+    m_outNulls.resize(size_t(m_out->sqld));
+    for (int i = 0; i < m_out->sqld; ++i) {
+        XSQLVAR &var = m_out->sqlvar[i];
+        const short type = short(var.sqltype & ~1);
+        TDbColumn column;
+        column.name = QString::fromLatin1(var.aliasname, var.aliasname_length);
+        column.isText = type == SQL_TEXT || type == SQL_VARYING;
+        column.length = var.sqllen;
+        column.isComputed = var.relname_length == 0;
+        m_columns << column;
+        FbValue::allocate(var, m_outBuffers[size_t(i)], m_outNulls[size_t(i)]);
+    }
+}
+
+TFbStatement::~TFbStatement()
+{
+    if (m_handle && m_attachment) {
+        TFbStatus status;
+        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+    }
+}
+
+void TFbStatement::release()
+{
+    if (m_handle) {
+        TFbStatus status;
+        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+    }
+    m_handle = 0;
+    m_attachment = nullptr;
+    m_cursorTransaction = nullptr;
+}
+
+void TFbStatement::requireAlive() const
+{
+    if (!m_handle)
+        throw EDbConnectionLost(DbText::kKeineVerbindung, QStringLiteral("statement of a closed attachment"));
+}
+
+void TFbStatement::fail(const TFbStatus &status) const
+{
+    throwDbError(status, m_sql);
+}
+
+bool TFbStatement::isSelect() const
+{
+    return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
+}
+
+bool TFbStatement::needsWrite() const
+{
+    return m_type != isc_info_sql_stmt_select;
+}
+
+int TFbStatement::parameterCount() const
+{
+    return m_in->sqld;
+}
+
+void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &values)
+{
+    requireAlive();
+    closeCursor();
+    for (int i = 0; i < m_in->sqld; ++i) {
+        XSQLVAR &var = m_in->sqlvar[i];
+        const QVariant value = values.value(i);
+        FbValue::bind(var, m_inBuffers[size_t(i)], value);
+        m_inNulls[size_t(i)] = value.isNull() ? -1 : 0;
+        var.sqlind = &m_inNulls[size_t(i)];
+    }
+    TFbStatus status;
+    isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get());
+    if (status.failed())
+        fail(status);
+    if (isSelect())
+        m_cursorTransaction = transaction.handle();
+}
+
+bool TFbStatement::fetch(QVariantList &row)
+{
+    row.clear();
+    if (!m_cursorTransaction || !m_handle)
+        return false;
+    TFbStatus status;
+    const ISC_STATUS result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get());
+    if (result == 100) {
+        closeCursor();
+        return false;
+    }
+    if (status.failed()) {
+        closeCursor();
+        fail(status);
+    }
+    row.reserve(m_out->sqld);
+    for (int i = 0; i < m_out->sqld; ++i) {
+        const XSQLVAR &var = m_out->sqlvar[i];
+        if ((var.sqltype & ~1) == SQL_BLOB) {
+            if (*var.sqlind < 0) {
+                row << QVariant();
+                continue;
+            }
+            ISC_QUAD id;
+            std::memcpy(&id, var.sqldata, sizeof id);
+            const QByteArray bytes = readBlob(id);
+            // Sub-type 1 is text, in the attachment's character set.
+            row << (var.sqlsubtype == 1 ? QVariant(QString::fromLatin1(bytes)) : QVariant(bytes));
+        } else {
+            row << FbValue::read(var);
+        }
+    }
+    return true;
+}
+
+QByteArray TFbStatement::readBlob(ISC_QUAD id)
+{
+    TFbStatus status;
+    isc_blob_handle blob = 0;
+    isc_open_blob2(status.vector(), m_attachment->handle(), m_cursorTransaction, &blob, &id, 0, nullptr);
+    if (status.failed())
+        fail(status);
+    QByteArray bytes;
+    char segment[8192];
+    for (;;) {
+        unsigned short length = 0;
+        const ISC_STATUS result = isc_get_segment(status.vector(), &blob, &length, sizeof segment, segment);
+        if (result != 0 && result != isc_segment)
+            break;
+        bytes.append(segment, length);
+    }
+    const bool failed = status.failed() && !status.contains(isc_segstr_eof);
+    const TFbStatus failure = status;
+    isc_close_blob(status.vector(), &blob);
+    if (failed)
+        fail(failure);
+    return bytes;
+}
+
+void TFbStatement::closeCursor()
+{
+    if (!m_cursorTransaction)
+        return;
+    m_cursorTransaction = nullptr;
+    if (m_handle) {
+        // The cursor may have ended with its transaction already; that is no error here.
+        TFbStatus status;
+        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_close);
+    }
+}
+
+int TFbStatement::rowsAffected()
+{
+    requireAlive();
+    char item = isc_info_sql_records;
+    char info[64] = {};
+    TFbStatus status;
+    isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info);
+    if (status.failed() || info[0] != isc_info_sql_records)
+        return 0;
+    int count = 0;
+    const char *p = info + 3;
+    while (*p != isc_info_end && p < info + sizeof info) {
+        const char code = *p++;
+        const short length = short(isc_vax_integer(p, 2));
+        p += 2;
+        if (code == isc_info_req_insert_count || code == isc_info_req_update_count || code == isc_info_req_delete_count)
+            count += infoValue(p, length);
+        p += length;
+    }
+    return count;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class TFbAttachment;
+class TFbTransaction;
+
+// What the database says of a column of a statement's rows.
+struct TDbColumn
+{
+    QString name;
+    bool isText = false;
+    // Characters of a text column (one byte each in the attachment's character set), else bytes.
+    int length = 0;
+    // An expression rather than a column of a table.
+    bool isComputed = false;
+};
+
+// A statement prepared on an attachment, with positional ("?") parameters. It can run in any
+// transaction of its attachment, again and again; a select's rows are read with fetch() until
+// it returns false or closeCursor() ends them.
+class TFbStatement
+{
+public:
+    TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTransaction &prepareIn);
+    ~TFbStatement();
+    TFbStatement(const TFbStatement &) = delete;
+    TFbStatement &operator=(const TFbStatement &) = delete;
+
+    const QString &sql() const { return m_sql; }
+    // It returns rows (a select, also one that locks them).
+    bool isSelect() const;
+    // It changes data or locks rows, so it needs a read-write transaction.
+    bool needsWrite() const;
+    int parameterCount() const;
+    const QList<TDbColumn> &columns() const { return m_columns; }
+
+    // Binds the values in order and runs the statement; a select then stands before its first row.
+    void execute(TFbTransaction &transaction, const QVariantList &values);
+    // The next row's values; false at the end, which also closes the cursor.
+    bool fetch(QVariantList &row);
+    // Never throws.
+    void closeCursor();
+    // Rows inserted, updated or deleted by the last execute().
+    int rowsAffected();
+
+private:
+    friend class TFbAttachment;
+    // The attachment ends: the handle goes with it.
+    void release();
+    void requireAlive() const;
+    [[noreturn]] void fail(const class TFbStatus &status) const;
+    QByteArray readBlob(ISC_QUAD id);
+
+    TFbAttachment *m_attachment;
+    QString m_sql;
+    isc_stmt_handle m_handle = 0;
+    int m_type = 0;
+    std::unique_ptr<XSQLDA, void (*)(XSQLDA *)> m_in;
+    std::unique_ptr<XSQLDA, void (*)(XSQLDA *)> m_out;
+    std::vector<QByteArray> m_inBuffers;
+    std::vector<short> m_inNulls;
+    std::vector<QByteArray> m_outBuffers;
+    std::vector<short> m_outNulls;
+    QList<TDbColumn> m_columns;
+    // The transaction of the open cursor, for reading its blobs; null when none is open.
+    isc_tr_handle *m_cursorTransaction = nullptr;
+};
