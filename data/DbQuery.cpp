@@ -127,6 +127,13 @@ void TDbQuery::runStatement(const QString &sql, const QVariantList &values, bool
     }
 }
 
+QString TDbQuery::plan()
+{
+    m_connection.requireConnected();
+    const QString sql = toPositionalSql(m_sql.join(u'\n')).text;
+    return m_connection.guarded([&] { return m_connection.statement(sql)->plan(); });
+}
+
 void TDbQuery::fetch()
 {
     QVariantList values;

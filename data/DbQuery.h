@@ -61,6 +61,8 @@ public:
     TDbField field(const QString &name) const;
     TDbField field(int index) const;
     const TDbRecord &record() const { return m_row; }
+    // The engine's plan of the statement; prepares it without running it.
+    QString plan();
     // What the database says of the columns, known once the query ran.
     const QList<TDbColumn> &columns() const { return m_columns; }
 

@@ -2,6 +2,7 @@
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
+#include "data/DbErrors.h"
 
 
 namespace {
@@ -245,5 +246,11 @@ void TDbTable::postInsert()
                                           .arg(m_tableName, columns.join(u','), params.join(u','))});
     for (int i = 0; i < values.size(); ++i)
         statement.setParam(paramName(i), values.at(i));
-    statement.execute();
+    try {
+        statement.execute();
+    } catch (const EDbDuplicateKey &e) {
+        // A row is appended where a lookup found none: one of that key that is there now was
+        // inserted meanwhile by another transaction, and a new attempt will find it.
+        throw EDbConflict(e.message(), e.detail());
+    }
 }

@@ -242,3 +242,18 @@ int TFbStatement::rowsAffected()
     }
     return count;
 }
+
+QString TFbStatement::plan()
+{
+    requireAlive();
+    char item = isc_info_sql_get_plan;
+    QByteArray info(16384, '\0');
+    TFbStatus status;
+    isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, short(info.size()), info.data());
+    if (status.failed())
+        fail(status);
+    if (info.at(0) != isc_info_sql_get_plan)
+        return QString();
+    const int length = int(isc_vax_integer(info.constData() + 1, 2));
+    return QString::fromLatin1(info.constData() + 3, length).trimmed();
+}

@@ -52,6 +52,8 @@ public:
     void closeCursor();
     // Rows inserted, updated or deleted by the last execute().
     int rowsAffected();
+    // The engine's plan: which indexes it reads, for checks of the database's indexes.
+    QString plan();
 
 private:
     friend class TFbAttachment;

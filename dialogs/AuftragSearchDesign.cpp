@@ -16,6 +16,8 @@ TSearchDialogDesign auftragSearchDesign()
 
 QStringList auftragSearchSql()
 {
+    // Both searches list only open orders (ASABGESCHL is null): ordered by both columns of
+    // IX_AUFTRAG_OFFEN_ANUMM, the engine reads that index whatever it knows of the data.
     return {QStringLiteral("SELECT AOFNUMM, ANUMM, AKDNUMM, ASGEGENST "), QStringLiteral("FROM AUFTRAG"),
-            QStringLiteral("ORDER BY ANUMM")};
+            QStringLiteral("ORDER BY ASABGESCHL, ANUMM")};
 }

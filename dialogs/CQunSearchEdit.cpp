@@ -4,7 +4,6 @@
 #include "common/ZmkError.h"
 #include "dialogs/FormDesign.h"
 #include "dialogs/SearchList.h"
-#include "dialogs/SqlText.h"
 
 #include <QDialog>
 #include <QKeyEvent>
@@ -59,9 +58,8 @@ void TQunSearchEdit::DetermineSearchField()
     QString name;
     if (FDataset->isTable())
         name = FDataset->orderFields();
-    if (name.isEmpty())
-        name = FDataset->isTable() ? QString()
-                                   : SqlText::orderByList(FDataset->sql().join(u'\n')).section(u',', 0, 0).section(u' ', 0, 0);
+    if (name.isEmpty() && !FDataset->isTable())
+        name = FDataset->orderField();
     if (name.isEmpty())
         name = FDataset->keyFields();
     if (name.isEmpty())
@@ -112,7 +110,10 @@ void TQunSearchEdit::AppendFilterSQL(TSearchFilter &Filter) const
 {
     if (text().isEmpty() || FFieldname.isEmpty())
         return;
-    Filter.add(FFieldname + QStringLiteral(" STARTING WITH :KEYSEARCH"));
+    // A test on each row, not a condition an index could take: the rows come along the index of
+    // the list's order, which the engine, where index statistics are missing, would otherwise
+    // trade for gathering every match of another index first.
+    Filter.add(QStringLiteral("%1 || '' STARTING WITH :KEYSEARCH").arg(FFieldname));
     Filter.values.insert(QStringLiteral("KEYSEARCH"), text());
 }
 

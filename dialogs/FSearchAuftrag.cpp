@@ -18,7 +18,7 @@ TSearchDialogDesign design()
 TFrmSearchAuftrag::TFrmSearchAuftrag(TDbConnection &connection, QWidget *parent)
     : TFrmSearch(connection, design(), parent)
 {
-    DataSet().setSql(auftragSearchSql());
+    DataSet().setSql(auftragSearchSql(), QStringLiteral("ANUMM"));
     DataSet().setColumns({{QStringLiteral("ANUMM"), QStringLiteral("Auftrag"), 122},
                           {QStringLiteral("AOFNUMM"), QStringLiteral("Offert"), 111},
                           {QStringLiteral("AKDNUMM"), QStringLiteral("Kunde"), 138},

@@ -18,7 +18,7 @@ TSearchDialogDesign design()
 TFrmSearchOffert::TFrmSearchOffert(TDbConnection &connection, QWidget *parent)
     : TFrmSearch(connection, design(), parent)
 {
-    DataSet().setSql(auftragSearchSql());
+    DataSet().setSql(auftragSearchSql(), QStringLiteral("ANUMM"));
     DataSet().setColumns({{QStringLiteral("AOFNUMM"), QStringLiteral("Offert"), 122},
                           {QStringLiteral("ANUMM"), QStringLiteral("Auftrag"), 111},
                           {QStringLiteral("AKDNUMM"), QStringLiteral("Kunde"), 138},

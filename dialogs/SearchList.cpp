@@ -62,13 +62,14 @@ void TSearchList::setTable(const QString &tableName, const QString &orderFields,
     m_fieldDefinitions.clear();
 }
 
-void TSearchList::setSql(const QStringList &lines)
+void TSearchList::setSql(const QStringList &lines, const QString &searchField)
 {
     close();
     m_tableName.clear();
     m_orderFields.clear();
     m_keyFields.clear();
     m_sql = lines;
+    m_searchField = searchField;
     m_fieldDefinitions.clear();
 }
 
@@ -103,6 +104,8 @@ QString TSearchList::orderField() const
 {
     if (isTable())
         return splitFields(m_orderFields.isEmpty() ? m_keyFields : m_orderFields).value(0);
+    if (!m_searchField.isEmpty())
+        return m_searchField;
     const QString list = SqlText::orderByList(m_sql.join(u'\n'));
     return list.section(u',', 0, 0).trimmed().section(u' ', 0, 0);
 }
@@ -307,8 +310,10 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     values.insert(QStringLiteral("ORDERKEY"), value);
     QList<QVariantList> from;
     bool fromAtEnd = false;
-    auto fromQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" >= :ORDERKEY"))), values,
-                             from, fromAtEnd);
+    // The bounds are tests on each row, not conditions an index could take, for the reason
+    // given at the key search: the rows come along the index of the list's order.
+    auto fromQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" || '' >= :ORDERKEY"))),
+                             values, from, fromAtEnd);
     const int fieldIndex = indexIn(fieldNames(*fromQuery), field);
     if (exact && (from.isEmpty() || from.first().at(fieldIndex).toString() != value))
         return -1;
@@ -317,8 +322,9 @@ int TSearchList::findInOrder(const QString &value, bool exact)
     // the value come straight from a descending index, and those without one follow when reached.
     QList<QVariantList> before;
     bool beforeAtEnd = false;
-    auto beforeQuery = execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" < :ORDERKEY")), true),
-                               values, before, beforeAtEnd);
+    auto beforeQuery =
+        execute(selectSql(withBound(m_filter.condition, field + QStringLiteral(" || '' < :ORDERKEY")), true), values,
+                before, beforeAtEnd);
     QString nullsBefore = selectSql(withBound(m_filter.condition, field + QStringLiteral(" is null")), true);
     if (beforeAtEnd) {
         QList<QVariantList> nulls;

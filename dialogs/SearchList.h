@@ -37,12 +37,15 @@ public:
 
     // A table; order and key fields are separated by ";".
     void setTable(const QString &tableName, const QString &orderFields, const QString &keyFields);
-    // A query; the filter goes into its WHERE.
-    void setSql(const QStringList &lines);
+    // A query; the filter goes into its WHERE. The field searched by key is the first of its
+    // ORDER BY, unless a leading one is fixed by the filter: then searchField names it.
+    void setSql(const QStringList &lines, const QString &searchField = QString());
     bool isTable() const { return !m_tableName.isEmpty(); }
     const QString &orderFields() const { return m_orderFields; }
     const QString &keyFields() const { return m_keyFields; }
     const QStringList &sql() const { return m_sql; }
+    // The field the rows are ordered by and searched by key.
+    QString orderField() const;
 
     void setColumns(const QList<TSearchColumn> &columns);
     const QList<TSearchColumn> &columns() const { return m_columns; }
@@ -91,7 +94,6 @@ private:
     // Runs the statement and reads its first batch of rows.
     std::unique_ptr<TDbQuery> execute(const QString &sql, const QVariantHash &values, QList<QVariantList> &firstRows,
                                       bool &atEnd) const;
-    QString orderField() const;
     void read(const TSearchFilter &filter);
     void readFieldDefinitions();
     // The definition of a field of the list; null when it has none of that name.
@@ -105,6 +107,7 @@ private:
     QString m_orderFields;
     QString m_keyFields;
     QStringList m_sql;
+    QString m_searchField;
     QList<TSearchColumn> m_columns;
     TSearchFilter m_filter;
     bool m_open = false;

@@ -81,11 +81,11 @@ private slots:
         QTest::addColumn<int>("maxLength");
         QTest::newRow("empty text") << "auftrag" << "AsAbgeschl is NULL" << "" << "AsAbgeschl is NULL" << 10;
         QTest::newRow("order prefix") << "auftrag" << "AsAbgeschl is NULL" << "A1"
-                                      << "AsAbgeschl is NULL AND ANUMM STARTING WITH :KEYSEARCH [KEYSEARCH=A1]" << 10;
-        QTest::newRow("apostrophe") << "kunde" << "" << "12'5" << "KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=12'5]" << 16;
+                                      << "AsAbgeschl is NULL AND ANUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=A1]" << 10;
+        QTest::newRow("apostrophe") << "kunde" << "" << "12'5" << "KDNUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=12'5]" << 16;
         QTest::newRow("typed in capitals") << "mitarbeiter" << "" << "ab"
-                                           << "MINUMM STARTING WITH :KEYSEARCH [KEYSEARCH=AB]" << 10;
-        QTest::newRow("query field as written") << "tat" << "" << "x" << "TaNumm STARTING WITH :KEYSEARCH [KEYSEARCH=X]"
+                                           << "MINUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=AB]" << 10;
+        QTest::newRow("query field as written") << "tat" << "" << "x" << "TaNumm || '' STARTING WITH :KEYSEARCH [KEYSEARCH=X]"
                                                 << 10;
     }
     void keySearchCondition()
@@ -289,7 +289,7 @@ private slots:
         QTest::keyClicks(&edit, "abc", Qt::NoModifier, 50);
         QCOMPARE(applied.size(), 0);
         QTRY_COMPARE(applied.size(), 1);
-        QCOMPARE(applied.first(), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
+        QCOMPARE(applied.first(), QString("KDNUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
         QCOMPARE(edit.palette().color(QPalette::Base), TQunSearchEdit::searchColor());
 
         QTest::keyClick(&edit, 'x');
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(edit.text(), QString("K1"));
         TSearchFilter filter;
         edit.AppendFilterSQL(filter);
-        QCOMPARE(shown(filter), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=K1]"));
+        QCOMPARE(shown(filter), QString("KDNUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=K1]"));
         edit.FilterIfPendingKeyPress();
         QTest::qWait(2 * TQunSearchEdit::ChangeDelayMs);
         QCOMPARE(filters.size(), 0);
@@ -372,7 +372,7 @@ private slots:
         QTest::keyClick(&edit, 'c');
         TSearchFilter filter;
         edit.AppendFilterSQL(filter);
-        QCOMPARE(shown(filter), QString("KDNUMM STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
+        QCOMPARE(shown(filter), QString("KDNUMM || '' STARTING WITH :KEYSEARCH [KEYSEARCH=ABC]"));
         QCOMPARE(edit.maxLength(), 16);
     }
 
