@@ -1,24 +1,19 @@
 // The question-and-answer dialogue of one employee: personnel number, work start, activity,
 // orders or offers, and the completion that books the period and moves the employee on.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
 #include "app/InputCode.h"
-#include "app/InputEdit.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
 #include "data/DM.h"
 #include "data/DbReadPause.h"
-#include "dialogs/fNachricht.h"
-#include "dialogs/FSearchAuftrag.h"
-#include "dialogs/FSearchOffert.h"
-#include "dialogs/FSearchTat.h"
-#include "dialogs/fMemo.h"
+#include "data/DBIniFile.h"
 
 #include <QLocale>
-#include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -97,7 +92,35 @@ private:
 
 } // namespace
 
-bool TfrmMain::HandleState(const QString &value)
+TDialogue::TDialogue(IDialogueView &view) : m_view(view)
+{
+}
+
+void TDialogue::ReadSettings()
+{
+    TDBIniFile ini(DM->IBCConnection, 1);
+    rundEndeAb = ini.ReadInteger(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), 0);
+}
+
+bool TDialogue::Handle(const QString &value)
+{
+    m_employeeRowCurrent = false;
+    const bool handled = HandleState(value);
+    if (handled)
+        RefreshInfoPanel();
+    m_employeeRowCurrent = false;
+    return handled;
+}
+
+void TDialogue::ShowMessageBox(TMessageIcon icon, const QString &text)
+{
+    std::optional<TDbReadPause> pause;
+    if (DM)
+        pause.emplace(DM->IBCConnection);
+    m_view.ShowMessageBox(icon, text);
+}
+
+bool TDialogue::HandleState(const QString &value)
 {
     // The idle timer drops the connection between dialogues, and a broken link drops it at any
     // time: the next input connects afresh.
@@ -131,17 +154,17 @@ bool TfrmMain::HandleState(const QString &value)
     }
 }
 
-void TfrmMain::ShowMessage(const QString &text)
+void TDialogue::ShowMessage(const QString &text)
 {
-    m_services.nachricht->SetNachricht(text);
+    m_view.ShowMessage(text);
 }
 
-QString TfrmMain::ActivityType() const
+QString TDialogue::ActivityType() const
 {
     return DM && DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
 }
 
-void TfrmMain::HandlePersonnelNumber(const QString &value)
+void TDialogue::HandlePersonnelNumber(const QString &value)
 {
     try {
         IdentifyEmployee(value);
@@ -153,17 +176,16 @@ void TfrmMain::HandlePersonnelNumber(const QString &value)
         EndWithoutEmployee();
 }
 
-void TfrmMain::EndWithoutEmployee()
+void TDialogue::EndWithoutEmployee()
 {
     if (DM)
         DM->CloseAllTables();
-    if (!tmInaktiv->isActive())
-        tmInaktiv->start();
+    m_view.StartIdleTimer();
 }
 
-void TfrmMain::IdentifyEmployee(const QString &value)
+void TDialogue::IdentifyEmployee(const QString &value)
 {
-    tmInaktiv->stop();
+    m_view.StopIdleTimer();
 
     if (value == Cmd::Storno) {
         ResetDialogue();
@@ -220,7 +242,7 @@ void TfrmMain::IdentifyEmployee(const QString &value)
     }
 }
 
-void TfrmMain::HandleWorkStart(const QString &value)
+void TDialogue::HandleWorkStart(const QString &value)
 {
     if (value == Cmd::Ja)
         ClockIn(false, ScanZeit);
@@ -231,23 +253,22 @@ void TfrmMain::HandleWorkStart(const QString &value)
 }
 
 // The search dialog of the value asked for; the key chosen waits in the input field for OK.
-void TfrmMain::SearchKeyIntoInput()
+void TDialogue::SearchKeyIntoInput()
 {
-    QString key;
-    bool chosen = false;
+    std::optional<QString> key;
     // The search reads on its own while the employee looks.
     const TDbReadPause pause(DM->IBCConnection);
     if (qu == quTaetigkeit)
-        chosen = m_services.searchTat->GetKey(key);
+        key = m_view.SearchActivity();
     else if (qu == quAuftrag || qu == quWeitererAuftrag)
-        chosen = m_services.searchAuftrag->GetKey(key);
+        key = m_view.SearchOrder();
     else
-        chosen = m_services.searchOffert->GetKey(key);
-    if (chosen)
-        edInput->setText(key);
+        key = m_view.SearchOffer();
+    if (key)
+        m_view.SetInput(*key);
 }
 
-void TfrmMain::HandleActivity(const QString &value)
+void TDialogue::HandleActivity(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();
@@ -282,7 +303,7 @@ void TfrmMain::HandleActivity(const QString &value)
         SetQuestion(quAbschluss);
 }
 
-void TfrmMain::HandleOrder(const QString &value)
+void TDialogue::HandleOrder(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();
@@ -312,7 +333,7 @@ void TfrmMain::HandleOrder(const QString &value)
     SetQuestion(TABDEZeit ? quAuftragEndeStunden : quAbschluss);
 }
 
-void TfrmMain::HandleFurtherOrder(const QString &value)
+void TDialogue::HandleFurtherOrder(const QString &value)
 {
     if (value == Cmd::Suche) {
         SearchKeyIntoInput();
@@ -335,7 +356,7 @@ void TfrmMain::HandleFurtherOrder(const QString &value)
     SetQuestion(quAbschluss);
 }
 
-bool TfrmMain::FindOrderOrOffer(const QString &value)
+bool TDialogue::FindOrderOrOffer(const QString &value)
 {
     if (canBeKey(value)) {
         if (qu == quAuftrag || qu == quWeitererAuftrag)
@@ -349,7 +370,7 @@ bool TfrmMain::FindOrderOrOffer(const QString &value)
     return false;
 }
 
-void TfrmMain::AddCurrentOrder()
+void TDialogue::AddCurrentOrder()
 {
     const TDbQuery &row = DM->tbAuftrag;
     TAuftrag order;
@@ -361,7 +382,7 @@ void TfrmMain::AddCurrentOrder()
     auf.append(order);
 }
 
-void TfrmMain::HandleCompletion(const QString &value)
+void TDialogue::HandleCompletion(const QString &value)
 {
     // Time-and-material work is only billable with a description of what was done.
     const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
@@ -403,7 +424,7 @@ void TfrmMain::HandleCompletion(const QString &value)
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     } else if (value == Cmd::Text) {
         const TDbReadPause pause(DM->IBCConnection);
-        m_services.memo->GetMemo(ZeiterfaMemo);
+        m_view.EditText(ZeiterfaMemo);
     } else if (value == Cmd::PauseEingabe) {
         SetQuestion(quPausenMinuten);
     } else {
@@ -411,7 +432,7 @@ void TfrmMain::HandleCompletion(const QString &value)
     }
 }
 
-void TfrmMain::HandleSureToWorkOn(const QString &value)
+void TDialogue::HandleSureToWorkOn(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();

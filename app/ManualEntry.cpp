@@ -1,7 +1,7 @@
 // The questions that take a small number: an end time on the order, a work start or an
 // activity end given afterwards, and the minutes of a break.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
 #include "app/InputCode.h"
 #include "common/Clock.h"
@@ -39,7 +39,7 @@ const char *const kMinuteRange = "Minuten ungültig (0 bis 59)";
 
 } // namespace
 
-bool TfrmMain::HandleManualEntry(const QString &value)
+bool TDialogue::HandleManualEntry(const QString &value)
 {
     // Cancelling a minute question steps back to its hour question; the others end the dialogue.
     if (value == Cmd::Storno) {

@@ -1,6 +1,7 @@
 // Every fixed-size text of the terminal's windows fits its control in the fonts of a fresh
 // machine: a clipped "Eingabe komplett" or question is what the employee would read.
 
+#include "app/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include "app/MainWindow.h"
@@ -85,8 +86,7 @@ private slots:
     {
         MainWindowFixture f;
         TfrmMain &window = f.start();
-        window.lbMessage->setObjectName(QStringLiteral("lbMessage"));
-        checkLabel(window.lbMessage,
+        checkLabel(ctl<QLabel>(window, "lbMessage"),
                    {QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!"),
                     QStringLiteral("Ist jetzt Ihr Arbeitsbeginn ?"),
                     QString::fromUtf8("Welche Tätigkeit haben Sie bis jetzt verrichtet ?"),
@@ -103,13 +103,10 @@ private slots:
                     QString::fromUtf8("Wann war ihr Tätigkeitsende ? (Minuten)"),
                     QString::fromUtf8("Für welches Offert haben Sie gearbeitet ?"),
                     QString::fromUtf8("Für welches weiteres Offert haben Sie gearbeitet ?")});
-        window.lbAchtung->setObjectName(QStringLiteral("lbAchtung"));
-        checkLabel(window.lbAchtung, {QStringLiteral("Rechner wird in 15 Min. heruntergefahren !"),
+        checkLabel(ctl<QLabel>(window, "lbAchtung"), {QStringLiteral("Rechner wird in 15 Min. heruntergefahren !"),
                                       QStringLiteral("Programm wird in 15 Min. beendet !")});
-        window.pnlUhrzeit->setObjectName(QStringLiteral("pnlUhrzeit"));
-        window.pnlDatum->setObjectName(QStringLiteral("pnlDatum"));
-        checkLabel(window.pnlUhrzeit, {QStringLiteral("23:59:59")});
-        checkLabel(window.pnlDatum, {QStringLiteral("31.12.2099")});
+        checkLabel(ctl<QLabel>(window, "pnlUhrzeit"), {QStringLiteral("23:59:59")});
+        checkLabel(ctl<QLabel>(window, "pnlDatum"), {QStringLiteral("31.12.2099")});
     }
 
     void searchDialogs()
