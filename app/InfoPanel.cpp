@@ -152,12 +152,6 @@ void TDialogue::UpdateBreakCache()
     if (PausenDauer == -1) {
         booking.CalcSumPausen(von, bis, p, pb, false);
     } else {
-        // Compared in whole milliseconds: as a difference of hours, 07:00 to 07:20 is a hair
-        // under twenty minutes, which would cut an entered break of 20 to 19.
-        const qint64 interval = DateTime::msecsOfDay(DateTime::timePart(ScanZeit))
-                                - DateTime::msecsOfDay(DateTime::timePart(tatStart));
-        if (PausenDauer * qint64(60000) > interval)
-            PausenDauer = static_cast<int>(interval / 60000);
         p = PausenDauer / 60.0;
     }
     LastPC_Pause = p + pb;

@@ -8,6 +8,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -32,6 +33,14 @@ std::optional<int> leadingNumber(const QString &value, int characters)
 TDateTime todayAt(int hour, int minute)
 {
     return Clock::Date() + DateTime::fromQTime(QTime(hour, minute));
+}
+
+// The whole minutes from the activity's start to the end of the report. Compared in whole
+// milliseconds: as a difference of hours, 07:00 to 07:20 is a hair under twenty minutes.
+int minutesOfInterval(TDateTime start, TDateTime end)
+{
+    const qint64 interval = DateTime::msecsOfDay(DateTime::timePart(end)) - DateTime::msecsOfDay(DateTime::timePart(start));
+    return static_cast<int>(interval / 60000);
 }
 
 const char *const kHourRange = "Stunden ungültig (0 bis 23)";
@@ -121,7 +130,7 @@ bool TDialogue::HandleManualEntry(const QString &value)
     }
     case quPausenMinuten:
         if (n >= 1 && n <= 999) {
-            PausenDauer = n;
+            PausenDauer = std::min(n, minutesOfInterval(MiTatStart, ScanZeit));
             SetQuestion(quAbschluss);
         } else {
             ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));

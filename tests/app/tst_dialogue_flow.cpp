@@ -391,14 +391,16 @@ void TestDialogueFlow::breakCutAlsoWhenBookingFails()
     f.enter(QStringLiteral("A100"));
     f.click(TAnswerButton::PauseEing);
     f.enter(QStringLiteral("90"));
-    QCOMPARE(f.fields().PausenDauer, 90);
+    // Cut to the hour of the period as it is entered, so that the panel shows what is booked.
+    QCOMPARE(f.fields().PausenDauer, 60);
+    QCOMPARE(f.terminal->panel.zeitintervall, QStringLiteral("Intervall: 13:00 - 14:00 Pau:60min"));
     f.click(TAnswerButton::Ja);
 
     // The refused update takes the rows of the report with it.
     QCOMPARE(bookings(f).size(), 0);
     QVERIFY(!f.boxes().isEmpty());
     QVERIFY2(f.boxes().last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.boxes().last().second));
-    // The break was cut to the hour of the period, as the booking wrote it.
+    // The break stays as the booking wrote it.
     QCOMPARE(f.fields().PausenDauer, 60);
     QCOMPARE(f.state(), 7);
 }

@@ -223,6 +223,34 @@ private slots:
         QCOMPARE(panel().summen, sums);
         QCOMPARE(panel().auftragRest.text, rest);
     }
+
+    // An entered break is cut to the whole minutes of the interval, and only when it is longer:
+    // a break exactly as long as the interval stays whole.
+    void enteredBreakCutToTheInterval_data()
+    {
+        QTest::addColumn<QTime>("scan");
+        QTest::addColumn<int>("entered");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("as long as the interval") << QTime(7, 20) << 20 << 20;
+        QTest::newRow("one minute longer") << QTime(7, 20) << 21 << 20;
+        QTest::newRow("seconds of a minute begun do not count") << QTime(7, 20, 59) << 30 << 20;
+        QTest::newRow("shorter") << QTime(7, 7) << 7 << 7;
+        QTest::newRow("shorter, other minute") << QTime(7, 34) << 33 << 33;
+    }
+
+    void enteredBreakCutToTheInterval()
+    {
+        QFETCH(QTime, scan);
+        QFETCH(int, entered);
+        QFETCH(int, kept);
+        Clock::setFixed(DateTime::fromQDateTime(QDateTime(today(), scan)));
+        serve("20", 1);
+        f->enter("PAUSEEING.S");
+        f->enter(QString::number(entered));
+        QCOMPARE(f->state(), 7);
+        QCOMPARE(f->fields().PausenDauer, kept);
+        QVERIFY(panel().zeitintervall.endsWith(QStringLiteral(" Pau:%1min").arg(kept)));
+    }
 };
 
 QTEST_MAIN(TestPanel)
