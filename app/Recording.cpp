@@ -7,7 +7,9 @@
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "common/Log.h"
+#include "common/ZmkError.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 
 #include <QScopeGuard>
@@ -105,5 +107,16 @@ bool TDialogue::ClearEmployeeStart()
 
 void TDialogue::ClearEmployeeMessage()
 {
-    Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
+    try {
+        Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
+    } catch (const EDbConnectionLost &e) {
+        // The tables went with the connection: the dialogue starts again, as after any write
+        // that lost it.
+        zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
+        ShowMessage(e.message());
+        ResetDialogue();
+    } catch (const EZmkError &e) {
+        // A note not cleared shows again at the next scan; the dialogue goes on.
+        zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
+    }
 }

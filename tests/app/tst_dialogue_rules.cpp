@@ -57,6 +57,7 @@ private slots:
     void messageClosedByNextInput();
     void idleTimer();
     void failedWrite();
+    void noteNotCleared();
     void searchPutsKeyIntoInput();
     void buttonSets();
     void exitWithoutBooking();
@@ -489,6 +490,29 @@ void TestDialogueRules::failedWrite()
     QCOMPARE(f.thankYouShown(), 0);
     QVERIFY(employeeStart(f).at(0).isNull());
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
+}
+
+// The note is shown even when it cannot be cleared: it shows again at the next scan, and the
+// dialogue goes on with the activity.
+void TestDialogueRules::noteNotCleared()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0), QStringLiteral("Bitte im Büro melden"));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    f.db.exec(QStringLiteral("alter table MITARBEI add constraint CK_TEST_KEEP_NOTE check (MIZMKTEXT is not null)"));
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 3);
+    QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    f.acknowledge();
+
+    f.enter(QStringLiteral("20"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    QCOMPARE(f.message(), QString());
+    QCOMPARE(f.state(), 4);
+    QCOMPARE(f.db.scalar(QStringLiteral("select MIZMKTEXT from MITARBEI")).toString(), QStringLiteral("Bitte im Büro melden"));
 }
 
 void TestDialogueRules::searchPutsKeyIntoInput()
