@@ -58,10 +58,11 @@ void showLine(QLabel *label, const TPanelLine &line)
     setTextColor(label, line.warning ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 
+// OK on a list that the typed text left empty confirms no key.
 std::optional<QString> searchedKey(IKeySearch *search)
 {
     QString key;
-    if (search && search->GetKey(key))
+    if (search && search->GetKey(key) && !key.isEmpty())
         return key;
     return std::nullopt;
 }

@@ -8,7 +8,9 @@
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -85,6 +87,34 @@ TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &des
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, btOk, &QPushButton::click);
+    connect(m_list, &TSearchList::readFailed, this, &TFrmSearch::ShowReadError);
+    seKurzzeichen->installEventFilter(this);
+}
+
+bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    // The keys that move in the list move in it also while the key search has the focus.
+    if (watched == seKurzzeichen && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(m_grid, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmSearch::ShowReadError(const QString &text)
+{
+    FormDesign::showError(this, text);
+    // Without its connection the search cannot go on; the dialogue's next input connects afresh.
+    if (!m_connection.isConnected())
+        reject();
 }
 
 TFrmSearch::~TFrmSearch() = default;
@@ -140,7 +170,9 @@ bool TFrmSearch::GetKey(QString &key)
     }
     FormDesign::centreOnScreen(this);
     const bool confirmed = exec() == QDialog::Accepted;
-    if (m_design.filterPendingAfterClose)
+    // The row confirmed is that of the key search as typed, also when OK or Enter came before
+    // the filter's pause, as a scanner's Enter follows its characters at once.
+    if (confirmed)
         seKurzzeichen->FilterIfPendingKeyPress();
     const int row = m_grid->currentRow();
     key = confirmed && row >= 0 ? m_list->value(row, m_design.keyField) : QString();
