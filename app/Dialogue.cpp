@@ -3,6 +3,7 @@
 
 #include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "app/InputCode.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
@@ -11,6 +12,7 @@
 #include "data/DBIniFile.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <optional>
@@ -77,19 +79,6 @@ QString orderClosedMessage(const TDbField &closed)
     return QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed));
 }
 
-// The order query answers one lookup and must not keep its transaction open.
-class QueryCloser
-{
-public:
-    explicit QueryCloser(TDbQuery &query) : m_query(query) {}
-    ~QueryCloser() { m_query.close(); }
-    QueryCloser(const QueryCloser &) = delete;
-    QueryCloser &operator=(const QueryCloser &) = delete;
-
-private:
-    TDbQuery &m_query;
-};
-
 } // namespace
 
 TDialogue::TDialogue(IDialogueView &view) : m_view(view)
@@ -137,14 +126,12 @@ bool TDialogue::HandleState(const QString &value)
         return true;
     case quAuftrag:
     case quOffert:
+    case quWeitererAuftrag:
+    case quWeiteresOffert:
         HandleOrder(value);
         return true;
     case quAbschluss:
         HandleCompletion(value);
-        return true;
-    case quWeitererAuftrag:
-    case quWeiteresOffert:
-        HandleFurtherOrder(value);
         return true;
     case quSicherWeiterarbeiten:
         HandleSureToWorkOn(value);
@@ -268,16 +255,23 @@ void TDialogue::SearchKeyIntoInput()
         m_view.SetInput(*key);
 }
 
-void TDialogue::HandleActivity(const QString &value)
+bool TDialogue::HandleStornoOrSearch(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();
-        return;
+        return true;
     }
     if (value == Cmd::Suche) {
         SearchKeyIntoInput();
-        return;
+        return true;
     }
+    return false;
+}
+
+void TDialogue::HandleActivity(const QString &value)
+{
+    if (HandleStornoOrSearch(value))
+        return;
     if (value == Cmd::TatEndEingabe) {
         SetQuestion(quTatEndeStunden);
         return;
@@ -289,15 +283,14 @@ void TDialogue::HandleActivity(const QString &value)
     tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
     TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
     const QString art = ActivityType();
-    const bool known = art == u"P" || art == u"O" || art == u"R" || art == u"I";
-    if (!AbwesendEingebbar && !known) {
+    if (!AbwesendEingebbar && !ActivityKind::known(art)) {
         ShowMessage(QString::fromUtf8("Tätigkeitsart ungültig!"));
         tat.clear();
         return;
     }
-    if (art == u"P" || art == u"R")
+    if (ActivityKind::onOrders(art))
         SetQuestion(quAuftrag);
-    else if (art == u"O")
+    else if (ActivityKind::onOffers(art))
         SetQuestion(quOffert);
     else
         SetQuestion(quAbschluss);
@@ -305,55 +298,28 @@ void TDialogue::HandleActivity(const QString &value)
 
 void TDialogue::HandleOrder(const QString &value)
 {
-    if (value == Cmd::Storno) {
-        ResetDialogue();
+    if (HandleStornoOrSearch(value))
         return;
-    }
-    if (value == Cmd::Suche) {
-        SearchKeyIntoInput();
-        return;
-    }
-    const QueryCloser closer(DM->tbAuftrag);
+    const auto closer = qScopeGuard([this] { DM->tbAuftrag.close(); });
     if (!FindOrderOrOffer(value))
         return;
-    // The first order of a report must still be open after today.
+    // The first order of a report must still be open after today; further orders may have been
+    // closed today, after the work on them.
+    const bool first = qu == quAuftrag || qu == quOffert;
     const TDateTime today = Clock::Date();
     const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, today)) {
+    if (closedBy(closed, first ? today : today - 1)) {
         ShowMessage(orderClosedMessage(closed));
         return;
     }
     const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
-    if (closedBy(productionClosed, today)) {
+    if (first && closedBy(productionClosed, today)) {
         ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
                         .arg(shortDate(productionClosed)));
         return;
     }
     AddCurrentOrder();
-    SetQuestion(TABDEZeit ? quAuftragEndeStunden : quAbschluss);
-}
-
-void TDialogue::HandleFurtherOrder(const QString &value)
-{
-    if (value == Cmd::Suche) {
-        SearchKeyIntoInput();
-        return;
-    }
-    if (value == Cmd::Storno) {
-        ResetDialogue();
-        return;
-    }
-    const QueryCloser closer(DM->tbAuftrag);
-    if (!FindOrderOrOffer(value))
-        return;
-    // Further orders may have been closed today, after the work on them.
-    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, Clock::Date() - 1)) {
-        ShowMessage(orderClosedMessage(closed));
-        return;
-    }
-    AddCurrentOrder();
-    SetQuestion(quAbschluss);
+    SetQuestion(first && TABDEZeit ? quAuftragEndeStunden : quAbschluss);
 }
 
 bool TDialogue::FindOrderOrOffer(const QString &value)
@@ -385,7 +351,7 @@ void TDialogue::AddCurrentOrder()
 void TDialogue::HandleCompletion(const QString &value)
 {
     // Time-and-material work is only billable with a description of what was done.
-    const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
+    const bool textMissing = ActivityKind::timeAndMaterial(ActivityType()) && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
     const QString textMessage = QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!");
 
     if (value == Cmd::Ja || value == Cmd::KeinePause) {
@@ -416,9 +382,9 @@ void TDialogue::HandleCompletion(const QString &value)
         ResetDialogue();
     } else if (value == Cmd::WeitAuft) {
         const QString art = ActivityType();
-        if (art == u"P" || art == u"R")
+        if (ActivityKind::onOrders(art))
             SetQuestion(quWeitererAuftrag);
-        else if (art == u"O")
+        else if (ActivityKind::onOffers(art))
             SetQuestion(quWeiteresOffert);
         else
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));

@@ -70,8 +70,11 @@ private:
     void EndWithoutEmployee();
     void HandleWorkStart(const QString &value);
     void HandleActivity(const QString &value);
+    // Storno and Suche, at the questions that offer both; false for any other value.
+    bool HandleStornoOrSearch(const QString &value);
+    // An order or offer, the first of the report (states 4 and 15) or a further one (8 and 16).
+    // The order query answers one lookup and keeps no transaction open.
     void HandleOrder(const QString &value);
-    void HandleFurtherOrder(const QString &value);
     // Looks the value up as an order (states 4 and 8) or an offer (15 and 16); false after the
     // message when there is none.
     bool FindOrderOrOffer(const QString &value);

@@ -4,6 +4,7 @@
 
 #include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "data/DM.h"
@@ -110,10 +111,11 @@ void TDialogue::RefreshInfoPanel()
             continue;
         }
 
-        const QString number = art == u"O" ? a.OfNumm : a.ANumm;
+        const bool offers = ActivityKind::onOffers(art);
+        const QString number = offers ? a.OfNumm : a.ANumm;
         switch (i) {
         case 1:
-            panel.weitAuf1 = (art == u"O" ? QStringLiteral("weitere Offerte: ") : QString::fromUtf8("weitere Aufträge: ")) + number;
+            panel.weitAuf1 = (offers ? QStringLiteral("weitere Offerte: ") : QString::fromUtf8("weitere Aufträge: ")) + number;
             break;
         case 2:
             panel.weitAuf2 = number;

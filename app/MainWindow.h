@@ -17,6 +17,7 @@
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -81,6 +82,7 @@ private:
     void CreateControls();
     void ApplyAnchors();
     void DrawMessageBackground();
+    static void SetTextColor(QWidget *control, const QColor &color);
     void pbMessagePaint(QPainter &painter);
 
     // keys and buttons to inputs (MainWindowInput.cpp)

@@ -34,13 +34,6 @@ QFont uiFont(int pixelSize)
     return font;
 }
 
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &services, QWidget *parent)
@@ -146,7 +139,7 @@ void TfrmMain::CreateControls()
     // The whole room between the date and the time panels: the countdown warnings are longer
     // than the designed width in the wider faces of other systems.
     lbAchtung = label(this, 192, 8, 465, 30, 21);
-    setTextColor(lbAchtung, QColor(255, 0, 0));
+    SetTextColor(lbAchtung, QColor(255, 0, 0));
     lbAchtung->hide();
 
     lbMessage = label(this, 11, 72, 833, 57, 29);
@@ -350,6 +343,13 @@ void TfrmMain::CreateControls()
                        static_cast<QWidget *>(btKeybH), static_cast<QWidget *>(GroupBox1),
                        static_cast<QWidget *>(cbxConnect)})
         m_anchored.append({w, w->geometry(), false});
+}
+
+void TfrmMain::SetTextColor(QWidget *control, const QColor &color)
+{
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::WindowText, color);
+    control->setPalette(pal);
 }
 
 void TfrmMain::ApplyAnchors()

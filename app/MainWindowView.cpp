@@ -45,19 +45,6 @@ QString longTimeFormat(const QLocale &locale)
     return result.trimmed();
 }
 
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
-}
-
-void showLine(QLabel *label, const TPanelLine &line)
-{
-    label->setText(line.text);
-    setTextColor(label, line.warning ? QColor(255, 0, 0) : QColor(0, 0, 0));
-}
-
 // OK on a list that the typed text left empty confirms no key.
 std::optional<QString> searchedKey(IKeySearch *search)
 {
@@ -90,9 +77,11 @@ void TfrmMain::ShowPanel(const TPanelDisplay &panel)
     lbANumm->setText(panel.aNumm);
     lbAKunde->setText(panel.aKunde);
     lbGegenSt->setText(panel.gegenSt);
-    showLine(lbFertigBis, panel.fertigBis);
-    showLine(lbAuftragRest, panel.auftragRest);
-    showLine(lbTatRest, panel.tatRest);
+    for (const auto &[label, line] : {std::pair{lbFertigBis, panel.fertigBis}, std::pair{lbAuftragRest, panel.auftragRest},
+                                      std::pair{lbTatRest, panel.tatRest}}) {
+        label->setText(line.text);
+        SetTextColor(label, line.warning ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    }
     lbWeitAuf1->setText(panel.weitAuf1);
     lbWeitAuf2->setText(panel.weitAuf2);
     lbWeitAuf3->setText(panel.weitAuf3);

@@ -2,6 +2,7 @@
 
 #include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "data/DM.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void TDialogue::SetQuestion(int n)
     display.prompt = QString::fromUtf8(kPrompts[n - 1]);
 
     const QString art = ActivityType();
-    const bool onOrderOrOffer = art == u"P" || art == u"R" || art == u"O";
+    const bool onOrderOrOffer = ActivityKind::onOrders(art) || ActivityKind::onOffers(art);
 
     const auto show = [&display](TAnswerButton button, bool shown) { display.buttons.setFlag(button, shown); };
     show(TAnswerButton::Ende, n == quPersonalnummer);
@@ -59,7 +60,7 @@ void TDialogue::SetQuestion(int n)
     show(TAnswerButton::KeinePauseArbEnd, n == quAbschluss && PauseDurcharbeiten);
     show(TAnswerButton::PauseEing, n == quAbschluss && pau_eingabe && auf.size() <= 1);
 
-    display.furtherCaption = art == u"O" ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag");
+    display.furtherCaption = ActivityKind::onOffers(art) ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag");
     if (n == quTaetigkeit)
         display.searchCaption = QString::fromUtf8("T&ätigkeitssuche");
     else if (n == quAuftrag || n == quWeitererAuftrag)

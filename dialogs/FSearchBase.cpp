@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *parent)
@@ -23,18 +24,6 @@ QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *par
     return button;
 }
 
-// Closes the list however GetKey ends, so that no statement stays open between calls.
-class TListCloser
-{
-public:
-    explicit TListCloser(TSearchList &list) : m_list(list) {}
-    ~TListCloser() { m_list.close(); }
-    TListCloser(const TListCloser &) = delete;
-    TListCloser &operator=(const TListCloser &) = delete;
-
-private:
-    TSearchList &m_list;
-};
 } // namespace
 
 TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &design, QWidget *parent)
@@ -161,7 +150,8 @@ bool TFrmSearch::GetKey(QString &key)
     m_connection.requireConnected();
     ResetSearchFields(key);
     m_list->setFilter(ComposeFilter());
-    TListCloser closer(*m_list);
+    // Closed however GetKey ends, so that no statement stays open between calls.
+    const auto closer = qScopeGuard([this] { m_list->close(); });
     m_list->open();
     if (!key.isEmpty() && m_design.start != TSearchDialogDesign::Start::FirstRow) {
         const int row = m_list->findInOrder(key, m_design.start == TSearchDialogDesign::Start::ExactKey);
