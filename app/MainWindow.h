@@ -54,7 +54,7 @@ struct TMainWindowServices
 // The terminal's main window: clock, banner with the current question, input field, answer
 // buttons, keypad and the information panel. It lays out and paints its controls, turns keys
 // and buttons into inputs for the session and shows what the dialogue and the session tell it.
-class TfrmMain : public QWidget, private IDialogueView, private ISessionView
+class TfrmMain : public QWidget, public IDialogueView, public ISessionView
 {
     Q_OBJECT
 

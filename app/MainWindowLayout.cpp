@@ -26,10 +26,13 @@ namespace {
 const QSize kDesignSize(852, 622);
 constexpr int kDefaultFontPx = 11;
 
-// The system's user-interface face at a designed pixel height.
+// The controls are sized for a face as wide as Arial. Liberation Sans has its widths to the
+// pixel (the package depends on it); the system's default face, DejaVu Sans on Debian, is a
+// tenth wider and would cut captions and the panel's figures.
 QFont uiFont(int pixelSize)
 {
-    QFont font = QApplication::font();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
 }

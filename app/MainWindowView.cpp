@@ -20,12 +20,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,10 +89,26 @@ void TfrmMain::ShowPanel(const TPanelDisplay &panel)
     lbWeitAuf1->setText(panel.weitAuf1);
     lbWeitAuf2->setText(panel.weitAuf2);
     lbWeitAuf3->setText(panel.weitAuf3);
-    // The labels size themselves to their text.
-    for (QLabel *l : {lbMitarbeiter, lbZeitintervall, lbSummen, lbUrlAnspr, lbTat, lbOfNumm, lbANumm, lbAKunde,
-                      lbGegenSt, lbFertigBis, lbAuftragRest, lbTatRest, lbWeitAuf1, lbWeitAuf2, lbWeitAuf3})
-        l->resize(l->sizeHint().width(), l->height());
+    // The labels size themselves to their text up to the group's edge. A name or subject longer
+    // than that ends in an ellipsis; a line of figures is set smaller instead, as no figure may
+    // be cut.
+    const int edge = GroupBox2->contentsRect().right();
+    const auto fit = [edge](QLabel *l, bool figures) {
+        const int room = edge - l->x();
+        QFont font = l->parentWidget()->font();
+        if (figures) {
+            while (QFontMetrics(font).horizontalAdvance(l->text()) > room && font.pixelSize() > 1)
+                font.setPixelSize(font.pixelSize() - 1);
+        }
+        l->setFont(font);
+        l->setText(l->fontMetrics().elidedText(l->text(), Qt::ElideRight, room));
+        l->resize(std::min(l->sizeHint().width(), room), l->height());
+    };
+    for (QLabel *l : {lbMitarbeiter, lbTat, lbAKunde, lbGegenSt})
+        fit(l, false);
+    for (QLabel *l : {lbZeitintervall, lbSummen, lbUrlAnspr, lbOfNumm, lbANumm, lbFertigBis, lbAuftragRest, lbTatRest,
+                      lbWeitAuf1, lbWeitAuf2, lbWeitAuf3})
+        fit(l, true);
 }
 
 void TfrmMain::SetInput(const QString &text)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include "app/InputEdit.h"
@@ -124,19 +125,30 @@ private slots:
         QCOMPARE(shown.pixelColor(1000, 70).rgb(), w.MessageBackground().pixelColor(1000, 70).rgb());
     }
 
+    // Every control in the face of the design's widths, found on the machine, at its height.
     void fonts()
     {
         TfrmMain &w = f->window();
-        const QString face = QApplication::font().family();
         const QList<std::pair<QWidget *, int>> heights{
-            {&w, 11},           {ctl<QLabel>(w, "lbAchtung"), 21},   {ctl<QLabel>(w, "lbMessage"), 29},     {ctl<QLabel>(w, "pnlUhrzeit"), 27},   {ctl<QLabel>(w, "pnlDatum"), 27},
-            {ctl<TInputEdit>(w, "edInput"), 27},    {ctl<QPushButton>(w, "btOK"), 27},        {ctl<QPushButton>(w, "btJA"), 19},          {ctl<QPushButton>(w, "btTatEndEingabe"), 19},
-            {ctl<QPushButton>(w, "btKeybB"), 32},    {ctl<QPushButton>(w, "btKeyb0"), 32},     {ctl<QPushButton>(w, "btEntf"), 32},        {ctl<QGroupBox>(w, "GroupBox2"), 21},    {ctl<QLabel>(w, "lbMitarbeiter"), 21},
+            {&w, 11},
+            {ctl<QLabel>(w, "lbAchtung"), 21},
+            {ctl<QLabel>(w, "lbMessage"), 29},
+            {ctl<QLabel>(w, "pnlUhrzeit"), 27},
+            {ctl<QLabel>(w, "pnlDatum"), 27},
+            {ctl<TInputEdit>(w, "edInput"), 27},
+            {ctl<QPushButton>(w, "btOK"), 27},
+            {ctl<QPushButton>(w, "btJA"), 19},
+            {ctl<QPushButton>(w, "btTatEndEingabe"), 19},
+            {ctl<QPushButton>(w, "btKeybB"), 32},
+            {ctl<QPushButton>(w, "btKeyb0"), 32},
+            {ctl<QPushButton>(w, "btEntf"), 32},
+            {ctl<QGroupBox>(w, "GroupBox2"), 21},
+            {ctl<QLabel>(w, "lbMitarbeiter"), 21},
             {ctl<QLabel>(w, "lbWeitAuf3"), 21},
         };
         for (const auto &[widget, px] : heights) {
             QCOMPARE(widget->font().pixelSize(), px);
-            QCOMPARE(widget->font().family(), face);
+            QCOMPARE(QFontInfo(widget->font()).family(), QStringLiteral("Liberation Sans"));
         }
         QCOMPARE(ctl<QLabel>(w, "lbAchtung")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         QVERIFY(ctl<QLabel>(w, "lbAchtung")->isHidden());
