@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -213,6 +214,58 @@ private slots:
         ctl<TInputEdit>(w, "edInput")->setFocus();
         QTest::keyClicks(ctl<TInputEdit>(w, "edInput"), QStringLiteral("a1b"));
         QCOMPARE(ctl<TInputEdit>(w, "edInput")->text(), QString("A1B"));
+    }
+
+    // A question shows exactly its buttons, with the captions it gives; the panel shows its
+    // lines, a warning in red.
+    void viewTexts()
+    {
+        TfrmMain &w = f->window();
+        IDialogueView &view = w;
+        TQuestionDisplay question;
+        question.prompt = QStringLiteral("Für welches Offert haben Sie gearbeitet ?");
+        question.buttons = TAnswerButton::Search | TAnswerButton::Storno;
+        question.searchCaption = QStringLiteral("O&ffertsuche");
+        question.furtherCaption = QStringLiteral("&Weiteres Offert");
+        view.ShowQuestion(question);
+        QCOMPARE(ctl<QLabel>(w, "lbMessage")->text(), question.prompt);
+        QStringList shown;
+        for (QPushButton *button : w.findChildren<QPushButton *>()) {
+            if (button->isVisible() && !button->objectName().startsWith("btKeyb") && button->objectName() != "btEntf"
+                && button->objectName() != "btOK")
+                shown << button->objectName();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"btSearch", "btStorno"}));
+        QCOMPARE(ctl<QPushButton>(w, "btSearch")->text(), QStringLiteral("O&ffertsuche"));
+        QCOMPARE(ctl<QPushButton>(w, "btWeitAuf")->text(), QStringLiteral("&Weiteres Offert"));
+
+        TPanelDisplay panel;
+        panel.mitarbeiter = QStringLiteral("Mitarbeiter: Huber Josef");
+        panel.auftragRest = {QStringLiteral("Auftrag: 15,00 Rest: -1,50"), true};
+        panel.tatRest = {QString::fromUtf8("Tätigkeit: 10,00 Rest: 3,92"), false};
+        view.ShowPanel(panel);
+        QCOMPARE(ctl<QLabel>(w, "lbMitarbeiter")->text(), panel.mitarbeiter);
+        QCOMPARE(ctl<QLabel>(w, "lbAuftragRest")->text(), panel.auftragRest.text);
+        QCOMPARE(ctl<QLabel>(w, "lbAuftragRest")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(ctl<QLabel>(w, "lbTatRest")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+        QVERIFY(ctl<QLabel>(w, "lbANumm")->text().isEmpty());
+    }
+
+    // An answer button gives the dialogue its code: Nein at the work-start question ends the
+    // dialogue, as the code typed would.
+    void answerButtonGivesItsCode()
+    {
+        TfrmMain &w = f->window();
+        f->db.exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values ('4711', 'Huber', ?)", {QDate::currentDate()});
+        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
+        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        QCOMPARE(w.session().dialogue().question(), 2);
+        QVERIFY(ctl<QPushButton>(w, "btNEIN")->isVisible());
+        QTest::mouseClick(ctl<QPushButton>(w, "btNEIN"), Qt::LeftButton);
+        QCOMPARE(w.session().dialogue().question(), 1);
+        QCOMPARE(ctl<QLabel>(w, "lbMessage")->text(), QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!"));
+        QVERIFY(ctl<QTimer>(w, "tmInaktiv")->isActive());
     }
 
     // The keypad's keys add their digit to the input field, Entf takes the last one back; none
