@@ -29,7 +29,6 @@ TSession::TSession(const QStringList &arguments, const QString &iniFolder, IPowe
 TSession::~TSession()
 {
     m_view.StopClock();
-    m_dialogue.DropOrders();
     ReleaseDataModule();
 }
 
