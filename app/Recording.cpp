@@ -9,7 +9,6 @@
 #include "common/Log.h"
 #include "common/ZmkError.h"
 #include "data/DM.h"
-#include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 
 #include <QScopeGuard>
@@ -109,14 +108,13 @@ void TDialogue::ClearEmployeeMessage()
 {
     try {
         Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
-    } catch (const EDbConnectionLost &e) {
-        // The tables went with the connection: the dialogue starts again, as after any write
-        // that lost it.
-        zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
-        ShowMessage(e.message());
-        ResetDialogue();
     } catch (const EZmkError &e) {
-        // A note not cleared shows again at the next scan; the dialogue goes on.
         zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
+        // A note not cleared shows again at the next scan, and the dialogue goes on; without
+        // its connection, though, the tables are gone and the dialogue starts again.
+        if (!DM->IBCConnection.isConnected()) {
+            ShowMessage(TDbConnection::kKeineVerbindung);
+            ResetDialogue();
+        }
     }
 }

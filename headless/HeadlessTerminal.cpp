@@ -37,6 +37,13 @@ void THeadlessTerminal::type(const QString &characters)
     }
 }
 
+void THeadlessTerminal::ShowMessage(const QString &text)
+{
+    message = text;
+    if (onMessage)
+        onMessage(text);
+}
+
 void THeadlessTerminal::ShowMessageBox(TMessageIcon icon, const QString &text)
 {
     boxes.append({icon, text});

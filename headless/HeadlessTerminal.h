@@ -58,6 +58,8 @@ public:
     std::function<std::optional<QString>()> searchOrder;
     std::function<std::optional<QString>()> searchOffer;
     std::function<void(QString &text)> editText;
+    // Runs when the message window gets a text.
+    std::function<void(const QString &text)> onMessage;
     // Runs while the thank-you window would show.
     std::function<void()> onThankYou;
     // Runs while a message box would wait for its click.
@@ -70,7 +72,7 @@ private:
     void ShowQuestion(const TQuestionDisplay &display) override { question = display; }
     void ShowPanel(const TPanelDisplay &display) override { panel = display; }
     void SetInput(const QString &text) override { input = text; }
-    void ShowMessage(const QString &text) override { message = text; }
+    void ShowMessage(const QString &text) override;
     bool AcknowledgeMessage() override { return std::exchange(message, std::nullopt).has_value(); }
     void ShowMessageBox(TMessageIcon icon, const QString &text) override;
     void ShowThankYou() override;

@@ -58,6 +58,7 @@ private slots:
     void idleTimer();
     void failedWrite();
     void noteNotCleared();
+    void connectionLostAtTheNote();
     void searchPutsKeyIntoInput();
     void buttonSets();
     void exitWithoutBooking();
@@ -513,6 +514,38 @@ void TestDialogueRules::noteNotCleared()
     QCOMPARE(f.message(), QString());
     QCOMPARE(f.state(), 4);
     QCOMPARE(f.db.scalar(QStringLiteral("select MIZMKTEXT from MITARBEI")).toString(), QStringLiteral("Bitte im Büro melden"));
+}
+
+// The server is out of reach as the note is shown: the dialogue starts again with the usual
+// message, and the next scan, with the server back, shows the note again.
+void TestDialogueRules::connectionLostAtTheNote()
+{
+    TDialogueFixture f;
+    const QString note = QStringLiteral("Bitte im Büro melden");
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0), note);
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    TDbConnection &connection = f.dm().IBCConnection;
+    const QString database = connection.database();
+    f.terminal->onMessage = [&](const QString &text) {
+        if (text == note && connection.database() == database) {
+            connection.close();
+            connection.setDatabase(database + QStringLiteral(".weg"));
+        }
+    };
+
+    f.enter(QStringLiteral("4711"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    QCOMPARE(f.message(), TDbConnection::kKeineVerbindung);
+    QCOMPARE(f.state(), 1);
+    QVERIFY(f.terminal->idleTimerActive);
+    f.acknowledge();
+
+    f.terminal->onMessage = {};
+    connection.setDatabase(database);
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 3);
+    QCOMPARE(f.message(), note);
+    QVERIFY(f.db.scalar(QStringLiteral("select MIZMKTEXT from MITARBEI")).isNull());
 }
 
 void TestDialogueRules::searchPutsKeyIntoInput()
