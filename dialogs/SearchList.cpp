@@ -191,14 +191,28 @@ void TSearchList::fetchMore(const QModelIndex &parent)
         return;
     bool atEnd = false;
     const QList<QVariantList> rows = fetchRows(*m_query, BatchSize, atEnd);
+    QSqlError error;
     // The statement ends with its last row, and with it its transaction.
-    if (atEnd)
+    if (atEnd) {
+        error = m_query->lastError();
         m_query.reset();
-    if (rows.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
+    }
+    if (!rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+        m_rows.append(rows);
+        endInsertRows();
+    }
+    if (error.isValid())
+        reportReadError(error);
+}
+
+void TSearchList::reportReadError(const QSqlError &error)
+{
+    try {
+        m_connection.fail(error);
+    } catch (const EZmkError &e) {
+        emit readFailed(e.message());
+    }
 }
 
 bool TSearchList::canFetchBefore() const
@@ -213,11 +227,21 @@ int TSearchList::fetchBefore()
     bool atEnd = false;
     QList<QVariantList> rows = fetchRows(*m_before, BatchSize, atEnd);
     if (atEnd) {
+        const QSqlError error = m_before->lastError();
         m_before.reset();
+        if (error.isValid()) {
+            m_nullsBefore.clear();
+            reportReadError(error);
+        }
         // The rows without a value come last when read back to front.
         if (!m_nullsBefore.isEmpty()) {
             QList<QVariantList> nulls;
-            m_before = execute(std::exchange(m_nullsBefore, QString()), nulls, atEnd);
+            try {
+                m_before = execute(std::exchange(m_nullsBefore, QString()), nulls, atEnd);
+            } catch (const EZmkError &e) {
+                emit readFailed(e.message());
+                atEnd = true;
+            }
             rows.append(nulls);
             if (atEnd)
                 m_before.reset();

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 class TDbConnection;
 
@@ -83,6 +84,11 @@ public:
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
 
+signals:
+    // Reading further rows failed. fetchMore and fetchBefore run for the view, which cannot take
+    // an error: the rows read stay, no more come, and a lost connection has been dropped.
+    void readFailed(const QString &text);
+
 private:
     // The list's statement with the filter; backwards lists the same rows last first.
     QString selectSql(const QString &filter, bool backwards = false) const;
@@ -93,6 +99,8 @@ private:
     void readFieldDefinitions();
     int bytesPerCharacter();
     QList<QVariantList> fetchRows(QSqlQuery &query, int count, bool &atEnd) const;
+    // Names the error as every read of the connection does and reports it.
+    void reportReadError(const QSqlError &error);
 
     TDbConnection &m_connection;
     QString m_tableName;
