@@ -1,25 +1,22 @@
 // The question-and-answer dialogue of one employee: personnel number, work start, activity,
 // orders or offers, and the completion that books the period and moves the employee on.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "app/InputCode.h"
-#include "app/InputEdit.h"
 #include "booking/NightFrame.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
 #include "data/DM.h"
 #include "data/DbReadPause.h"
-#include "dialogs/fNachricht.h"
-#include "dialogs/FSearchAuftrag.h"
-#include "dialogs/FSearchOffert.h"
-#include "dialogs/FSearchTat.h"
-#include "dialogs/fMemo.h"
+#include "data/DBIniFile.h"
 
 #include <QLocale>
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -83,22 +80,37 @@ QString orderClosedMessage(const TDbField &closed)
     return QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed));
 }
 
-// The order query answers one lookup and must not keep its transaction open.
-class QueryCloser
-{
-public:
-    explicit QueryCloser(TDbQuery &query) : m_query(query) {}
-    ~QueryCloser() { m_query.close(); }
-    QueryCloser(const QueryCloser &) = delete;
-    QueryCloser &operator=(const QueryCloser &) = delete;
-
-private:
-    TDbQuery &m_query;
-};
-
 } // namespace
 
-bool TfrmMain::HandleState(const QString &value)
+TDialogue::TDialogue(IDialogueView &view) : m_view(view)
+{
+}
+
+void TDialogue::ReadSettings()
+{
+    TDBIniFile ini(DM->IBCConnection, 1);
+    rundEndeAb = ini.ReadInteger(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), 0);
+}
+
+bool TDialogue::Handle(const QString &value)
+{
+    m_employeeRowCurrent = false;
+    const bool handled = HandleState(value);
+    if (handled)
+        RefreshInfoPanel();
+    m_employeeRowCurrent = false;
+    return handled;
+}
+
+void TDialogue::ShowMessageBox(TMessageIcon icon, const QString &text)
+{
+    std::optional<TDbReadPause> pause;
+    if (DM)
+        pause.emplace(DM->IBCConnection);
+    m_view.ShowMessageBox(icon, text);
+}
+
+bool TDialogue::HandleState(const QString &value)
 {
     // The idle timer drops the connection between dialogues, and a broken link drops it at any
     // time: the next input connects afresh.
@@ -115,14 +127,12 @@ bool TfrmMain::HandleState(const QString &value)
         return true;
     case quAuftrag:
     case quOffert:
+    case quWeitererAuftrag:
+    case quWeiteresOffert:
         HandleOrder(value);
         return true;
     case quAbschluss:
         HandleCompletion(value);
-        return true;
-    case quWeitererAuftrag:
-    case quWeiteresOffert:
-        HandleFurtherOrder(value);
         return true;
     case quSicherWeiterarbeiten:
         HandleSureToWorkOn(value);
@@ -132,17 +142,17 @@ bool TfrmMain::HandleState(const QString &value)
     }
 }
 
-void TfrmMain::ShowMessage(const QString &text)
+void TDialogue::ShowMessage(const QString &text)
 {
-    m_services.nachricht->SetNachricht(text);
+    m_view.ShowMessage(text);
 }
 
-QString TfrmMain::ActivityType() const
+QString TDialogue::ActivityType() const
 {
     return DM && DM->tbTat.isOpen() ? DM->tbTat.field(QStringLiteral("TATART")).asString() : QString();
 }
 
-void TfrmMain::HandlePersonnelNumber(const QString &value)
+void TDialogue::HandlePersonnelNumber(const QString &value)
 {
     try {
         IdentifyEmployee(value);
@@ -154,17 +164,16 @@ void TfrmMain::HandlePersonnelNumber(const QString &value)
         EndWithoutEmployee();
 }
 
-void TfrmMain::EndWithoutEmployee()
+void TDialogue::EndWithoutEmployee()
 {
     if (DM)
         DM->CloseAllTables();
-    if (!tmInaktiv->isActive())
-        tmInaktiv->start();
+    m_view.StartIdleTimer();
 }
 
-void TfrmMain::IdentifyEmployee(const QString &value)
+void TDialogue::IdentifyEmployee(const QString &value)
 {
-    tmInaktiv->stop();
+    m_view.StopIdleTimer();
 
     if (value == Cmd::Storno) {
         ResetDialogue();
@@ -218,7 +227,7 @@ void TfrmMain::IdentifyEmployee(const QString &value)
     }
 }
 
-void TfrmMain::HandleWorkStart(const QString &value)
+void TDialogue::HandleWorkStart(const QString &value)
 {
     if (value == Cmd::Ja)
         ClockIn(false, ScanZeit);
@@ -229,32 +238,38 @@ void TfrmMain::HandleWorkStart(const QString &value)
 }
 
 // The search dialog of the value asked for; the key chosen waits in the input field for OK.
-void TfrmMain::SearchKeyIntoInput()
+void TDialogue::SearchKeyIntoInput()
 {
-    QString key;
-    bool chosen = false;
+    std::optional<QString> key;
     // The search reads on its own while the employee looks.
     const TDbReadPause pause(DM->IBCConnection);
     if (qu == quTaetigkeit)
-        chosen = m_services.searchTat->GetKey(key);
+        key = m_view.SearchActivity();
     else if (qu == quAuftrag || qu == quWeitererAuftrag)
-        chosen = m_services.searchAuftrag->GetKey(key);
+        key = m_view.SearchOrder();
     else
-        chosen = m_services.searchOffert->GetKey(key);
-    if (chosen)
-        edInput->setText(key);
+        key = m_view.SearchOffer();
+    if (key)
+        m_view.SetInput(*key);
 }
 
-void TfrmMain::HandleActivity(const QString &value)
+bool TDialogue::HandleStornoOrSearch(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();
-        return;
+        return true;
     }
     if (value == Cmd::Suche) {
         SearchKeyIntoInput();
-        return;
+        return true;
     }
+    return false;
+}
+
+void TDialogue::HandleActivity(const QString &value)
+{
+    if (HandleStornoOrSearch(value))
+        return;
     if (value == Cmd::TatEndEingabe) {
         SetQuestion(quTatEndeStunden);
         return;
@@ -266,74 +281,46 @@ void TfrmMain::HandleActivity(const QString &value)
     tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
     TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
     const QString art = ActivityType();
-    const bool known = art == u"P" || art == u"O" || art == u"R" || art == u"I";
-    if (!AbwesendEingebbar && !known) {
+    if (!AbwesendEingebbar && !ActivityKind::known(art)) {
         ShowMessage(QString::fromUtf8("Tätigkeitsart ungültig!"));
         tat.clear();
         return;
     }
-    if (art == u"P" || art == u"R")
+    if (ActivityKind::onOrders(art))
         SetQuestion(quAuftrag);
-    else if (art == u"O")
+    else if (ActivityKind::onOffers(art))
         SetQuestion(quOffert);
     else
         SetQuestion(quAbschluss);
 }
 
-void TfrmMain::HandleOrder(const QString &value)
+void TDialogue::HandleOrder(const QString &value)
 {
-    if (value == Cmd::Storno) {
-        ResetDialogue();
+    if (HandleStornoOrSearch(value))
         return;
-    }
-    if (value == Cmd::Suche) {
-        SearchKeyIntoInput();
-        return;
-    }
-    const QueryCloser closer(DM->tbAuftrag);
+    const auto closer = qScopeGuard([this] { DM->tbAuftrag.close(); });
     if (!FindOrderOrOffer(value))
         return;
-    // The first order of a report must still be open after today.
+    // The first order of a report must still be open after today; further orders may have been
+    // closed today, after the work on them.
+    const bool first = qu == quAuftrag || qu == quOffert;
     const TDateTime today = Clock::Date();
     const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, today)) {
+    if (closedBy(closed, first ? today : today - 1)) {
         ShowMessage(orderClosedMessage(closed));
         return;
     }
     const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
-    if (closedBy(productionClosed, today)) {
+    if (first && closedBy(productionClosed, today)) {
         ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
                         .arg(shortDate(productionClosed)));
         return;
     }
     AddCurrentOrder();
-    SetQuestion(TABDEZeit ? quAuftragEndeStunden : quAbschluss);
+    SetQuestion(first && TABDEZeit ? quAuftragEndeStunden : quAbschluss);
 }
 
-void TfrmMain::HandleFurtherOrder(const QString &value)
-{
-    if (value == Cmd::Suche) {
-        SearchKeyIntoInput();
-        return;
-    }
-    if (value == Cmd::Storno) {
-        ResetDialogue();
-        return;
-    }
-    const QueryCloser closer(DM->tbAuftrag);
-    if (!FindOrderOrOffer(value))
-        return;
-    // Further orders may have been closed today, after the work on them.
-    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, Clock::Date() - 1)) {
-        ShowMessage(orderClosedMessage(closed));
-        return;
-    }
-    AddCurrentOrder();
-    SetQuestion(quAbschluss);
-}
-
-bool TfrmMain::FindOrderOrOffer(const QString &value)
+bool TDialogue::FindOrderOrOffer(const QString &value)
 {
     if (canBeKey(value)) {
         if (qu == quAuftrag || qu == quWeitererAuftrag)
@@ -347,7 +334,7 @@ bool TfrmMain::FindOrderOrOffer(const QString &value)
     return false;
 }
 
-void TfrmMain::AddCurrentOrder()
+void TDialogue::AddCurrentOrder()
 {
     const TDbQuery &row = DM->tbAuftrag;
     TAuftrag order;
@@ -359,10 +346,10 @@ void TfrmMain::AddCurrentOrder()
     auf.append(order);
 }
 
-void TfrmMain::HandleCompletion(const QString &value)
+void TDialogue::HandleCompletion(const QString &value)
 {
     // Time-and-material work is only billable with a description of what was done.
-    const bool textMissing = ActivityType() == u"R" && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
+    const bool textMissing = ActivityKind::timeAndMaterial(ActivityType()) && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
     const QString textMessage = QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!");
 
     if (value == Cmd::Ja || value == Cmd::KeinePause) {
@@ -393,15 +380,15 @@ void TfrmMain::HandleCompletion(const QString &value)
         ResetDialogue();
     } else if (value == Cmd::WeitAuft) {
         const QString art = ActivityType();
-        if (art == u"P" || art == u"R")
+        if (ActivityKind::onOrders(art))
             SetQuestion(quWeitererAuftrag);
-        else if (art == u"O")
+        else if (ActivityKind::onOffers(art))
             SetQuestion(quWeiteresOffert);
         else
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     } else if (value == Cmd::Text) {
         const TDbReadPause pause(DM->IBCConnection);
-        m_services.memo->GetMemo(ZeiterfaMemo);
+        m_view.EditText(ZeiterfaMemo);
     } else if (value == Cmd::PauseEingabe) {
         SetQuestion(quPausenMinuten);
     } else {
@@ -409,7 +396,7 @@ void TfrmMain::HandleCompletion(const QString &value)
     }
 }
 
-void TfrmMain::HandleSureToWorkOn(const QString &value)
+void TDialogue::HandleSureToWorkOn(const QString &value)
 {
     if (value == Cmd::Storno) {
         ResetDialogue();

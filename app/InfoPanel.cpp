@@ -2,16 +2,15 @@
 // where he stands (interval, day and week hours, vacation, the order with its planned and
 // remaining hours, the further orders).
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "booking/NightFrame.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "data/DM.h"
 
-#include <QLabel>
 #include <QLocale>
-
 
 namespace {
 
@@ -33,35 +32,14 @@ QString hhmm(TDateTime moment)
     return DateTime::toQTime(moment).toString(QStringLiteral("hh:mm"));
 }
 
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-QColor warningColor(bool warn)
-{
-    return warn ? QColor(255, 0, 0) : QColor(0, 0, 0);
-}
-
 } // namespace
 
-void TfrmMain::RefreshInfoPanel()
+void TDialogue::RefreshInfoPanel()
 {
-    QLabel *const labels[] = {lbMitarbeiter, lbZeitintervall, lbSummen, lbUrlAnspr, lbTat,
-                              lbOfNumm, lbANumm, lbAKunde, lbGegenSt, lbFertigBis,
-                              lbAuftragRest, lbTatRest, lbWeitAuf1, lbWeitAuf2, lbWeitAuf3};
-    for (QLabel *l : labels)
-        l->clear();
-    // The labels size themselves to their text.
-    const auto fitLabels = [&labels] {
-        for (QLabel *l : labels)
-            l->resize(l->sizeHint().width(), l->height());
-    };
+    TPanelDisplay panel;
     // After the power-off or the close decision there is nothing left to show.
     if (!DM) {
-        fitLabels();
+        m_view.ShowPanel(panel);
         return;
     }
 
@@ -69,13 +47,13 @@ void TfrmMain::RefreshInfoPanel()
     if (!mit.isEmpty()) {
         if (!m_employeeRowCurrent)
             DM->tbMitarbei.findKey({mit});
-        lbMitarbeiter->setText(QStringLiteral("Mitarbeiter: ") + DM->tbMitarbei.field(QStringLiteral("MINAME")).asString());
+        panel.mitarbeiter = QStringLiteral("Mitarbeiter: ") + DM->tbMitarbei.field(QStringLiteral("MINAME")).asString();
         const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
         if (!tatStart.isNull() && qu != 2) {
             QString interval = QStringLiteral("Intervall: ") + hhmm(tatStart.asDateTime()) + QStringLiteral(" - ") + hhmm(ScanZeit);
             if (PausenDauer != -1)
                 interval += QStringLiteral(" Pau:") + QString::number(PausenDauer) + QStringLiteral("min");
-            lbZeitintervall->setText(interval);
+            panel.zeitintervall = interval;
 
             UpdateBreakCache();
             h = (ScanZeit - tatStart.asDateTime()) * 24 - LastPC_Pause;
@@ -92,28 +70,28 @@ void TfrmMain::RefreshInfoPanel()
             const double woche = q.field(QStringLiteral("WOCHE")).asFloat();
             q.close();
             UpdateVacationCache();
-            lbSummen->setText(QStringLiteral("Tag: %1 h Woche: %2 h").arg(fixed(tag + h, 1), fixed(woche + h, 1)));
-            lbUrlAnspr->setText(QStringLiteral("Url.anspruch: %1 h").arg(fixed(LastUrl, 2)));
+            panel.summen = QStringLiteral("Tag: %1 h Woche: %2 h").arg(fixed(tag + h, 1), fixed(woche + h, 1));
+            panel.urlAnspr = QStringLiteral("Url.anspruch: %1 h").arg(fixed(LastUrl, 2));
         }
     }
 
     QString art;
     if (!tat.isEmpty()) {
         DM->tbTat.findKey({tat});
-        lbTat->setText(QString::fromUtf8("Tätigkeit: ") + DM->tbTat.field(QStringLiteral("TANAME")).asString());
+        panel.tat = QString::fromUtf8("Tätigkeit: ") + DM->tbTat.field(QStringLiteral("TANAME")).asString();
         art = DM->tbTat.field(QStringLiteral("TATART")).asString();
     }
 
     for (int i = 0; i < auf.size() && i <= 6; ++i) {
         const TAuftrag &a = auf.at(i);
         if (i == 0) {
-            lbOfNumm->setText(QStringLiteral("Offert: ") + a.OfNumm);
-            lbANumm->setText(QStringLiteral("Auftrag: ") + a.ANumm);
-            lbAKunde->setText(QStringLiteral("Kunde: ") + a.KdName1);
-            lbGegenSt->setText(QStringLiteral("Gegenstand: ") + a.GegenSt);
-            lbFertigBis->setText(QStringLiteral("Fertig bis: ")
-                                 + QLocale::system().toString(DateTime::toQDate(a.FertDat), QLocale::ShortFormat));
-            setColor(lbFertigBis, warningColor(a.FertDat < Clock::Now()));
+            panel.ofNumm = QStringLiteral("Offert: ") + a.OfNumm;
+            panel.aNumm = QStringLiteral("Auftrag: ") + a.ANumm;
+            panel.aKunde = QStringLiteral("Kunde: ") + a.KdName1;
+            panel.gegenSt = QStringLiteral("Gegenstand: ") + a.GegenSt;
+            panel.fertigBis.text = QStringLiteral("Fertig bis: ")
+                                 + QLocale::system().toString(DateTime::toQDate(a.FertDat), QLocale::ShortFormat);
+            panel.fertigBis.warning = a.FertDat < Clock::Now();
 
             // Planned and actual hours of every activity of the offer.
             TDbQuery totals(DM->IBCConnection,
@@ -125,44 +103,45 @@ void TfrmMain::RefreshInfoPanel()
             const double ist = totals.field(QStringLiteral("IST")).asFloat();
             totals.close();
             const double rest = soll - ist - h;
-            lbAuftragRest->setText(QStringLiteral("Auftrag: %1 Rest: %2").arg(fixed(soll, 2), fixed(rest, 2)));
-            setColor(lbAuftragRest, warningColor(rest < 0));
+            panel.auftragRest.text = QStringLiteral("Auftrag: %1 Rest: %2").arg(fixed(soll, 2), fixed(rest, 2));
+            panel.auftragRest.warning = rest < 0;
 
             if (DM->tbAufsstd.findKey({a.OfNumm, tat})) {
                 const double tatSoll = DM->tbAufsstd.field(QStringLiteral("ASSOLLSTD")).asFloat();
                 const double tatRest = tatSoll - DM->tbAufsstd.field(QStringLiteral("ASISTSTD")).asFloat() - h;
-                lbTatRest->setText(QString::fromUtf8("Tätigkeit: %1 Rest: %2").arg(fixed(tatSoll, 2), fixed(tatRest, 2)));
-                setColor(lbTatRest, warningColor(tatRest < 0));
+                panel.tatRest.text = QString::fromUtf8("Tätigkeit: %1 Rest: %2").arg(fixed(tatSoll, 2), fixed(tatRest, 2));
+                panel.tatRest.warning = tatRest < 0;
             }
             continue;
         }
 
-        const QString number = art == u"O" ? a.OfNumm : a.ANumm;
+        const bool offers = ActivityKind::onOffers(art);
+        const QString number = offers ? a.OfNumm : a.ANumm;
         switch (i) {
         case 1:
-            lbWeitAuf1->setText((art == u"O" ? QStringLiteral("weitere Offerte: ") : QString::fromUtf8("weitere Aufträge: ")) + number);
+            panel.weitAuf1 = (offers ? QStringLiteral("weitere Offerte: ") : QString::fromUtf8("weitere Aufträge: ")) + number;
             break;
         case 2:
-            lbWeitAuf2->setText(number);
+            panel.weitAuf2 = number;
             break;
         case 3:
-            lbWeitAuf2->setText(lbWeitAuf2->text() + QStringLiteral(", ") + number);
+            panel.weitAuf2 += QStringLiteral(", ") + number;
             break;
         case 4:
-            lbWeitAuf3->setText(number);
+            panel.weitAuf3 = number;
             break;
         case 5:
-            lbWeitAuf3->setText(lbWeitAuf3->text() + QStringLiteral(", ") + number);
+            panel.weitAuf3 += QStringLiteral(", ") + number;
             break;
         default: // the seventh and later: only a sign that there are more
-            lbWeitAuf3->setText(lbWeitAuf3->text() + QStringLiteral(", ..."));
+            panel.weitAuf3 += QStringLiteral(", ...");
             break;
         }
     }
-    fitLabels();
+    m_view.ShowPanel(panel);
 }
 
-void TfrmMain::UpdateBreakCache()
+void TDialogue::UpdateBreakCache()
 {
     if (LastPC_Mit == mit && LastPC_Scanzeit == ScanZeit)
         return;
@@ -180,12 +159,6 @@ void TfrmMain::UpdateBreakCache()
     if (PausenDauer == -1) {
         booking.CalcSumPausen(von, bis, p, pb, false);
     } else {
-        // Compared in whole milliseconds: as a difference of hours, 07:00 to 07:20 is a hair
-        // under twenty minutes, which would cut an entered break of 20 to 19.
-        // The interval as it passed, also across midnight.
-        const qint64 interval = DateTime::msecsOfDay(ScanZeit - tatStart);
-        if (PausenDauer * qint64(60000) > interval)
-            PausenDauer = static_cast<int>(interval / 60000);
         p = PausenDauer / 60.0;
     }
     LastPC_Pause = p + pb;
@@ -193,7 +166,7 @@ void TfrmMain::UpdateBreakCache()
     LastPC_Scanzeit = ScanZeit;
 }
 
-void TfrmMain::UpdateVacationCache()
+void TDialogue::UpdateVacationCache()
 {
     if (LastUrl_Mit == mit)
         return;

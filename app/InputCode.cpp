@@ -1,6 +1,6 @@
 #include "app/InputCode.h"
 
-#include "app/MainWindow.h"
+#include "app/Question.h"
 
 namespace {
 
@@ -53,22 +53,22 @@ TInputCode TInputCode::parse(const QString &input)
 QString TInputCode::expectedSuffix(int state)
 {
     switch (state) {
-    case TfrmMain::quPersonalnummer:
+    case quPersonalnummer:
         return QStringLiteral("-M");
-    case TfrmMain::quTaetigkeit:
+    case quTaetigkeit:
         return QStringLiteral("-T");
-    case TfrmMain::quAuftrag:
-    case TfrmMain::quWeitererAuftrag:
+    case quAuftrag:
+    case quWeitererAuftrag:
         return QStringLiteral("-A");
-    case TfrmMain::quOffert:
-    case TfrmMain::quWeiteresOffert:
+    case quOffert:
+    case quWeiteresOffert:
         return QStringLiteral("-O");
-    case TfrmMain::quAuftragEndeStunden:
-    case TfrmMain::quAuftragEndeMinuten:
-    case TfrmMain::quArbBegStunden:
-    case TfrmMain::quArbBegMinuten:
-    case TfrmMain::quTatEndeStunden:
-    case TfrmMain::quTatEndeMinuten:
+    case quAuftragEndeStunden:
+    case quAuftragEndeMinuten:
+    case quArbBegStunden:
+    case quArbBegMinuten:
+    case quTatEndeStunden:
+    case quTatEndeMinuten:
         return QStringLiteral("+");
     default:
         return QString();

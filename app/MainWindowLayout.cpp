@@ -7,7 +7,9 @@
 
 #include "app/InputEdit.h"
 #include "app/PaintBox.h"
-#include "data/LocalIni.h"
+#include "app/Session.h"
+#include "common/ZmkError.h"
+#include "dialogs/fNachricht.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -23,19 +26,15 @@ namespace {
 const QSize kDesignSize(852, 622);
 constexpr int kDefaultFontPx = 11;
 
-// The system's user-interface face at a designed pixel height.
+// The controls are sized for a face as wide as Arial. Liberation Sans has its widths to the
+// pixel (the package depends on it); the system's default face, DejaVu Sans on Debian, is a
+// tenth wider and would cut captions and the panel's figures.
 QFont uiFont(int pixelSize)
 {
-    QFont font = QApplication::font();
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
-}
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, color);
-    w->setPalette(pal);
 }
 
 } // namespace
@@ -53,7 +52,49 @@ TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &serv
     m_designSize = kDesignSize;
 
     CreateControls();
-    FormCreate(arguments);
+    DrawMessageBackground();
+    m_session = std::make_unique<TSession>(arguments, m_services.iniFolder, m_services.powerOff,
+                                           static_cast<ISessionView &>(*this), static_cast<IDialogueView &>(*this));
+    for (QPushButton *b : {btKeybB, btKeybM, btKeybT, btKeybH})
+        b->setVisible(m_session->options().Trevalmund);
+    if (m_services.nachricht)
+        connect(m_services.nachricht, &TfrmNachricht::acknowledged, this, [this] {
+            activateWindow();
+            edInput->setFocus();
+        });
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The session releases the data module and with it the dialogs this window made for it.
+    m_session.reset();
+}
+
+void TfrmMain::RequestClose()
+{
+    m_session->RequestClose();
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    edInput->clear();
+    setMinimumSize(size());
+    // Start-up is no handling of an input: a shutdown time already passed acts at once.
+    try {
+        // Closing from inside the show would confuse the toolkit; the loop closes it next.
+        if (!m_session->Start())
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    } catch (const EZmkError &e) {
+        m_session->ShowUnhandledError(e.message());
+    } catch (const std::exception &e) {
+        m_session->ShowUnhandledError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfrmMain::CreateControls()
@@ -80,12 +121,12 @@ void TfrmMain::CreateControls()
     };
     const auto answer = [this, &button](int x, int y, const QString &caption) {
         QPushButton *b = button(this, x, y, 225, 49, caption, 19);
-        connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([this, b] { btJAClick(b); }); });
+        connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btJAClick(b); }); });
         return b;
     };
     const auto key = [this, &button](QWidget *parent, int x, int y, const QString &caption) {
         QPushButton *b = button(parent, x, y, 57, 57, caption, 32);
-        connect(b, &QPushButton::clicked, this, [this, b] { RunGuarded([this, b] { btKeyb1Click(b); }); });
+        connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btKeyb1Click(b); }); });
         return b;
     };
 
@@ -96,7 +137,7 @@ void TfrmMain::CreateControls()
     // The whole room between the date and the time panels: the countdown warnings are longer
     // than the designed width in the wider faces of other systems.
     lbAchtung = label(this, 192, 8, 465, 30, 21);
-    setTextColor(lbAchtung, QColor(255, 0, 0));
+    SetTextColor(lbAchtung, QColor(255, 0, 0));
     lbAchtung->hide();
 
     lbMessage = label(this, 11, 72, 833, 57, 29);
@@ -117,11 +158,11 @@ void TfrmMain::CreateControls()
     connect(edInput, &QLineEdit::textEdited, this, [this] { ConnectAhead(); });
 
     btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
-    connect(btOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { btOKClick(); }); });
+    connect(btOK, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btOKClick(); }); });
     btJA = button(this, 345, 401, 113, 49, QStringLiteral("&Ja"), 19);
-    connect(btJA, &QPushButton::clicked, this, [this] { RunGuarded([this] { btJAClick(btJA); }); });
+    connect(btJA, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btJA); }); });
     btNEIN = button(this, 465, 400, 105, 49, QStringLiteral("&Nein"), 19);
-    connect(btNEIN, &QPushButton::clicked, this, [this] { RunGuarded([this] { btJAClick(btNEIN); }); });
+    connect(btNEIN, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btNEIN); }); });
     btWeitAuf = answer(345, 512, QStringLiteral("&Weiterer Auftrag"));
     btEnde = answer(592, 456, QStringLiteral("&Programmende"));
     btStorno = answer(592, 456, QStringLiteral("&Storno"));
@@ -147,7 +188,7 @@ void TfrmMain::CreateControls()
     btKeyb2 = key(GroupBox1, 75, 136, QStringLiteral("2"));
     btKeyb3 = key(GroupBox1, 139, 136, QStringLiteral("3"));
     btEntf = button(GroupBox1, 123, 200, 73, 57, QStringLiteral("Entf"), 32);
-    connect(btEntf, &QPushButton::clicked, this, [this] { RunGuarded([this] { btEntfClick(); }); });
+    connect(btEntf, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btEntfClick(); }); });
     btKeyb0 = key(GroupBox1, 11, 200, QStringLiteral("0"));
 
     GroupBox2 = new QGroupBox(QStringLiteral("Eingaben"), this);
@@ -172,6 +213,22 @@ void TfrmMain::CreateControls()
     btPauseEing = answer(592, 512, QStringLiteral("&Pause eingeben"));
     btTatEndEingabe = answer(592, 400, QString::fromUtf8("nachträgliche Eingabe"));
 
+    m_answerButtons = {
+        {btJA, TAnswerButton::Ja},
+        {btNEIN, TAnswerButton::Nein},
+        {btArbeitsende, TAnswerButton::Arbeitsende},
+        {btWeitAuf, TAnswerButton::WeitAuf},
+        {btEnde, TAnswerButton::Ende},
+        {btStorno, TAnswerButton::Storno},
+        {btText, TAnswerButton::Text},
+        {btSearch, TAnswerButton::Search},
+        {btKeinePause, TAnswerButton::KeinePause},
+        {btKeinePauseArbEnd, TAnswerButton::KeinePauseArbEnd},
+        {btArbBegEingabe, TAnswerButton::ArbBegEingabe},
+        {btTatEndEingabe, TAnswerButton::TatEndEingabe},
+        {btPauseEing, TAnswerButton::PauseEing},
+    };
+
     cbxConnect = new QCheckBox(this);
     cbxConnect->setGeometry(816, 48, 26, 17);
     cbxConnect->setEnabled(false);
@@ -184,18 +241,85 @@ void TfrmMain::CreateControls()
     connect(Timer1, &QTimer::timeout, this, [this] {
         // Not a handling of its own: its decisions must see whether an input is being handled.
         try {
-            Timer1Timer();
+            m_session->Tick();
         } catch (const std::exception &e) {
-            ShowUnhandledError(QString::fromUtf8(e.what()));
+            m_session->ShowUnhandledError(QString::fromUtf8(e.what()));
         }
     });
     Timer1->start();
     tmClosing = new QTimer(this);
     tmClosing->setInterval(1000);
-    connect(tmClosing, &QTimer::timeout, this, [this] { RunGuarded([this] { tmClosingTimer(); }); });
+    connect(tmClosing, &QTimer::timeout, this, [this] {
+        m_session->RunGuarded([this] {
+            tmClosing->stop();
+            close();
+        });
+    });
     tmInaktiv = new QTimer(this);
     tmInaktiv->setInterval(60000);
-    connect(tmInaktiv, &QTimer::timeout, this, [this] { RunGuarded([this] { tmInaktivTimer(); }); });
+    connect(tmInaktiv, &QTimer::timeout, this, [this] { m_session->RunGuarded([this] { m_session->IdleTimeout(); }); });
+
+    // The designed names, by which tests and tools find the controls.
+    const std::pair<QObject *, const char *> named[] = {
+        {pbMessage, "pbMessage"},
+        {lbAchtung, "lbAchtung"},
+        {lbMessage, "lbMessage"},
+        {btArbBegEingabe, "btArbBegEingabe"},
+        {btArbeitsende, "btArbeitsende"},
+        {pnlUhrzeit, "pnlUhrzeit"},
+        {pnlDatum, "pnlDatum"},
+        {edInput, "edInput"},
+        {btOK, "btOK"},
+        {btJA, "btJA"},
+        {btNEIN, "btNEIN"},
+        {btWeitAuf, "btWeitAuf"},
+        {btEnde, "btEnde"},
+        {btStorno, "btStorno"},
+        {btText, "btText"},
+        {btSearch, "btSearch"},
+        {btKeinePause, "btKeinePause"},
+        {btKeinePauseArbEnd, "btKeinePauseArbEnd"},
+        {btKeybB, "btKeybB"},
+        {btKeybM, "btKeybM"},
+        {btKeybT, "btKeybT"},
+        {btKeybH, "btKeybH"},
+        {GroupBox1, "GroupBox1"},
+        {btKeyb7, "btKeyb7"},
+        {btKeyb8, "btKeyb8"},
+        {btKeyb9, "btKeyb9"},
+        {btKeyb6, "btKeyb6"},
+        {btKeyb5, "btKeyb5"},
+        {btKeyb4, "btKeyb4"},
+        {btKeyb1, "btKeyb1"},
+        {btKeyb2, "btKeyb2"},
+        {btKeyb3, "btKeyb3"},
+        {btEntf, "btEntf"},
+        {btKeyb0, "btKeyb0"},
+        {GroupBox2, "GroupBox2"},
+        {lbMitarbeiter, "lbMitarbeiter"},
+        {lbZeitintervall, "lbZeitintervall"},
+        {lbTat, "lbTat"},
+        {lbANumm, "lbANumm"},
+        {lbAKunde, "lbAKunde"},
+        {lbGegenSt, "lbGegenSt"},
+        {lbFertigBis, "lbFertigBis"},
+        {lbAuftragRest, "lbAuftragRest"},
+        {lbTatRest, "lbTatRest"},
+        {lbWeitAuf1, "lbWeitAuf1"},
+        {lbWeitAuf2, "lbWeitAuf2"},
+        {lbWeitAuf3, "lbWeitAuf3"},
+        {lbSummen, "lbSummen"},
+        {lbOfNumm, "lbOfNumm"},
+        {lbUrlAnspr, "lbUrlAnspr"},
+        {btPauseEing, "btPauseEing"},
+        {btTatEndEingabe, "btTatEndEingabe"},
+        {cbxConnect, "cbxConnect"},
+        {Timer1, "Timer1"},
+        {tmClosing, "tmClosing"},
+        {tmInaktiv, "tmInaktiv"},
+    };
+    for (const auto &[control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 
     // Tab order as designed; the panels and the disabled check box take no focus.
     pnlUhrzeit->setFocusPolicy(Qt::NoFocus);
@@ -217,6 +341,13 @@ void TfrmMain::CreateControls()
                        static_cast<QWidget *>(btKeybH), static_cast<QWidget *>(GroupBox1),
                        static_cast<QWidget *>(cbxConnect)})
         m_anchored.append({w, w->geometry(), false});
+}
+
+void TfrmMain::SetTextColor(QWidget *control, const QColor &color)
+{
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::WindowText, color);
+    control->setPalette(pal);
 }
 
 void TfrmMain::ApplyAnchors()

@@ -1,13 +1,14 @@
 // The questions that take a small number: an end time on the order, a work start or an
 // activity end given afterwards, and the minutes of a break.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
 #include "app/InputCode.h"
 #include "common/Clock.h"
 
 #include <QTime>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -34,32 +35,51 @@ TDateTime todayAt(int hour, int minute)
     return Clock::Date() + DateTime::fromQTime(QTime(hour, minute));
 }
 
+// The whole minutes from the activity's start to the end of the report. Compared in whole
+// milliseconds: as a difference of hours, 07:00 to 07:20 is a hair under twenty minutes.
+// The interval as it passed, also across midnight.
+int minutesOfInterval(TDateTime start, TDateTime end)
+{
+    const qint64 interval = DateTime::msecsOfDay(end - start);
+    return static_cast<int>(interval / 60000);
+}
+
 const char *const kHourRange = "Stunden ungültig (0 bis 23)";
 const char *const kMinuteRange = "Minuten ungültig (0 bis 59)";
 
 } // namespace
 
-bool TfrmMain::HandleManualEntry(const QString &value)
+bool TDialogue::HandleManualEntry(const QString &value)
 {
-    // Cancelling a minute question steps back to its hour question; the others end the dialogue.
+    // The three times given by hand, each asked as hours and then as minutes: the minute
+    // question follows its hour question.
+    struct TTimeEntry
+    {
+        int hourQuestion;
+        int &hour;
+        int &minute;
+    };
+    const TTimeEntry times[] = {
+        {quAuftragEndeStunden, manstd, manmin},
+        {quArbBegStunden, ArbBegStd, ArbBegMin},
+        {quTatEndeStunden, TatEndStd, TatEndMin},
+    };
+    const TTimeEntry *time = nullptr;
+    for (const TTimeEntry &t : times) {
+        if (qu == t.hourQuestion || qu == t.hourQuestion + 1)
+            time = &t;
+    }
+    const bool minuteQuestion = time && qu == time->hourQuestion + 1;
+
+    // Cancelling a minute question steps back to its hour question, the break question to the
+    // completion; the others end the dialogue.
     if (value == Cmd::Storno) {
-        switch (qu) {
-        case quAuftragEndeMinuten:
-            SetQuestion(quAuftragEndeStunden);
-            break;
-        case quArbBegMinuten:
-            SetQuestion(quArbBegStunden);
-            break;
-        case quPausenMinuten:
+        if (minuteQuestion)
+            SetQuestion(time->hourQuestion);
+        else if (qu == quPausenMinuten)
             SetQuestion(quAbschluss);
-            break;
-        case quTatEndeMinuten:
-            SetQuestion(quTatEndeStunden);
-            break;
-        default:
+        else
             ResetDialogue();
-            break;
-        }
         return true;
     }
 
@@ -67,25 +87,35 @@ bool TfrmMain::HandleManualEntry(const QString &value)
     if (!number)
         return false;
     const int n = *number;
-    const bool hourValid = n >= 0 && n <= 23;
-    const bool minuteValid = n >= 0 && n <= 59;
 
-    switch (qu) {
-    case quAuftragEndeStunden:
-        manstd = n;
-        if (hourValid)
-            SetQuestion(quAuftragEndeMinuten);
+    if (!time) {
+        if (n >= 1 && n <= 999) {
+            PausenDauer = std::min(n, minutesOfInterval(MiTatStart, ScanZeit));
+            SetQuestion(quAbschluss);
+        } else {
+            ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
+        }
+        return true;
+    }
+    if (!minuteQuestion) {
+        time->hour = n;
+        if (n >= 0 && n <= 23)
+            SetQuestion(qu + 1);
         else
             ShowMessage(QString::fromUtf8(kHourRange));
-        break;
-    case quAuftragEndeMinuten:
-        manmin = n;
-        if (!minuteValid) {
-            ShowMessage(QString::fromUtf8(kMinuteRange));
-            break;
-        }
+        return true;
+    }
+    time->minute = n;
+    if (n < 0 || n > 59) {
+        ShowMessage(QString::fromUtf8(kMinuteRange));
+        return true;
+    }
+
+    const TDateTime entered = todayAt(time->hour, time->minute);
+    switch (time->hourQuestion) {
+    case quAuftragEndeStunden:
         // 00:00 stands for the moment of the scan.
-        mantim = manstd == 0 && manmin == 0 ? ScanZeit : todayAt(manstd, manmin);
+        mantim = manstd == 0 && manmin == 0 ? ScanZeit : entered;
         if (mantim <= MiTatStart) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!"));
             SetQuestion(quAuftragEndeStunden);
@@ -98,61 +128,25 @@ bool TfrmMain::HandleManualEntry(const QString &value)
         }
         break;
     case quArbBegStunden:
-        ArbBegStd = n;
-        if (hourValid)
-            SetQuestion(quArbBegMinuten);
-        else
-            ShowMessage(QString::fromUtf8(kHourRange));
-        break;
-    case quArbBegMinuten: {
-        ArbBegMin = n;
-        if (!minuteValid) {
-            ShowMessage(QString::fromUtf8(kMinuteRange));
-            break;
-        }
-        const TDateTime start = todayAt(ArbBegStd, ArbBegMin);
-        if (start <= ScanZeit) {
-            ClockIn(true, start);
+        if (entered <= ScanZeit) {
+            ClockIn(true, entered);
         } else {
             ShowMessage(QString::fromUtf8("Fehler! Arbeitsbeginn liegt in der Zukunft"));
             SetQuestion(quArbBegStunden);
         }
         break;
-    }
-    case quPausenMinuten:
-        if (n >= 1 && n <= 999) {
-            PausenDauer = n;
-            SetQuestion(quAbschluss);
-        } else {
-            ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
-        }
-        break;
     case quTatEndeStunden:
-        TatEndStd = n;
-        if (hourValid)
-            SetQuestion(quTatEndeMinuten);
-        else
-            ShowMessage(QString::fromUtf8(kHourRange));
-        break;
-    case quTatEndeMinuten: {
-        TatEndMin = n;
-        if (!minuteValid) {
-            ShowMessage(QString::fromUtf8(kMinuteRange));
-            break;
-        }
-        const TDateTime end = todayAt(TatEndStd, TatEndMin);
-        if (end > Clock::Now()) {
+        if (entered > Clock::Now()) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
             SetQuestion(quTatEndeStunden);
-        } else if (end < MiTatStart) {
+        } else if (entered < MiTatStart) {
             ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt vor dem Beginn"));
             SetQuestion(quTatEndeStunden);
         } else {
-            ScanZeit = end;
+            ScanZeit = entered;
             SetQuestion(quTaetigkeit);
         }
         break;
-    }
     }
     return true;
 }

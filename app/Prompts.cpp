@@ -1,12 +1,11 @@
 // The questions of the dialogue and the answer buttons that fit each of them.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
+#include "app/ActivityKind.h"
 #include "data/DM.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -36,38 +35,42 @@ bool oneOf(int n, std::initializer_list<int> states)
 
 } // namespace
 
-void TfrmMain::SetQuestion(int n)
+void TDialogue::SetQuestion(int n)
 {
     qu = n;
-    lbMessage->setText(QString::fromUtf8(kPrompts[n - 1]));
+    TQuestionDisplay display;
+    display.question = n;
+    display.prompt = QString::fromUtf8(kPrompts[n - 1]);
 
     const QString art = ActivityType();
-    const bool onOrderOrOffer = art == u"P" || art == u"R" || art == u"O";
+    const bool onOrderOrOffer = ActivityKind::onOrders(art) || ActivityKind::onOffers(art);
 
-    btEnde->setVisible(n == quPersonalnummer);
-    btJA->setVisible(oneOf(n, {quArbeitsbeginn, quAbschluss, quSicherWeiterarbeiten}));
-    btNEIN->setVisible(oneOf(n, {quArbeitsbeginn, quSicherWeiterarbeiten}));
-    btArbBegEingabe->setVisible(n == quArbeitsbeginn && AB_eingabe);
-    btTatEndEingabe->setVisible(n == quTaetigkeit && TE_eingabe);
-    btSearch->setVisible(oneOf(n, {quTaetigkeit, quAuftrag, quWeitererAuftrag, quOffert, quWeiteresOffert}));
-    btStorno->setVisible((n >= quTaetigkeit && n <= quWeitererAuftrag) || (n >= quArbBegStunden && n <= quTatEndeMinuten));
-    btArbeitsende->setVisible(n == quAbschluss);
-    btText->setVisible(n == quAbschluss);
-    btWeitAuf->setVisible(n == quAbschluss && PausenDauer == -1 && onOrderOrOffer);
-    btKeinePause->setVisible(n == quAbschluss && PauseDurcharbeiten);
-    btKeinePauseArbEnd->setVisible(n == quAbschluss && PauseDurcharbeiten);
-    btPauseEing->setVisible(n == quAbschluss && pau_eingabe && auf.size() <= 1);
+    const auto show = [&display](TAnswerButton button, bool shown) { display.buttons.setFlag(button, shown); };
+    show(TAnswerButton::Ende, n == quPersonalnummer);
+    show(TAnswerButton::Ja, oneOf(n, {quArbeitsbeginn, quAbschluss, quSicherWeiterarbeiten}));
+    show(TAnswerButton::Nein, oneOf(n, {quArbeitsbeginn, quSicherWeiterarbeiten}));
+    show(TAnswerButton::ArbBegEingabe, n == quArbeitsbeginn && AB_eingabe);
+    show(TAnswerButton::TatEndEingabe, n == quTaetigkeit && TE_eingabe);
+    show(TAnswerButton::Search, oneOf(n, {quTaetigkeit, quAuftrag, quWeitererAuftrag, quOffert, quWeiteresOffert}));
+    show(TAnswerButton::Storno, (n >= quTaetigkeit && n <= quWeitererAuftrag) || (n >= quArbBegStunden && n <= quTatEndeMinuten));
+    show(TAnswerButton::Arbeitsende, n == quAbschluss);
+    show(TAnswerButton::Text, n == quAbschluss);
+    show(TAnswerButton::WeitAuf, n == quAbschluss && PausenDauer == -1 && onOrderOrOffer);
+    show(TAnswerButton::KeinePause, n == quAbschluss && PauseDurcharbeiten);
+    show(TAnswerButton::KeinePauseArbEnd, n == quAbschluss && PauseDurcharbeiten);
+    show(TAnswerButton::PauseEing, n == quAbschluss && pau_eingabe && auf.size() <= 1);
 
-    btWeitAuf->setText(art == u"O" ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag"));
+    display.furtherCaption = ActivityKind::onOffers(art) ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag");
     if (n == quTaetigkeit)
-        btSearch->setText(QString::fromUtf8("T&ätigkeitssuche"));
+        display.searchCaption = QString::fromUtf8("T&ätigkeitssuche");
     else if (n == quAuftrag || n == quWeitererAuftrag)
-        btSearch->setText(QStringLiteral("A&uftragssuche"));
+        display.searchCaption = QStringLiteral("A&uftragssuche");
     else if (n == quOffert || n == quWeiteresOffert)
-        btSearch->setText(QStringLiteral("O&ffertsuche"));
+        display.searchCaption = QStringLiteral("O&ffertsuche");
+    m_view.ShowQuestion(display);
 }
 
-void TfrmMain::ResetDialogue()
+void TDialogue::ResetDialogue()
 {
     if (DM)
         DM->CloseAllTables();
@@ -80,7 +83,5 @@ void TfrmMain::ResetDialogue()
     auf.clear();
     RefreshInfoPanel();
     SetQuestion(quPersonalnummer);
-    // Starting a running timer would restart its minute; it must run on instead.
-    if (!tmInaktiv->isActive())
-        tmInaktiv->start();
+    m_view.StartIdleTimer();
 }

@@ -1,16 +1,15 @@
-// The recording operations, run with the dialogue's fields and this window's message and
+// The recording operations, run with the dialogue's fields and the view's message and
 // thank-you windows.
 
-#include "app/MainWindow.h"
+#include "app/Dialogue.h"
 
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "common/Log.h"
+#include "common/ZmkError.h"
 #include "data/DM.h"
 #include "data/DbReadPause.h"
-#include "dialogs/fDanke.h"
-#include "dialogs/fNachricht.h"
 
 #include <QScopeGuard>
 
@@ -19,10 +18,10 @@ namespace {
 class TDialogueRecordingView final : public TRecordingView
 {
 public:
-    TDialogueRecordingView(const QString &mit, TDbConnection &connection, TfrmNachricht &nachricht, TFrmDanke &danke,
+    TDialogueRecordingView(const QString &mit, TDbConnection &connection, IDialogueView &view,
                            std::function<void(const QString &)> messageBox, std::function<void()> reset)
-        : m_mit(mit), m_connection(connection), m_nachricht(nachricht), m_danke(danke),
-          m_messageBox(std::move(messageBox)), m_reset(std::move(reset))
+        : m_mit(mit), m_connection(connection), m_view(view), m_messageBox(std::move(messageBox)),
+          m_reset(std::move(reset))
     {
     }
 
@@ -31,12 +30,12 @@ public:
     void ShowMessage(const QString &text) override
     {
         logFailure(text);
-        m_nachricht.SetNachricht(text);
+        m_view.ShowMessage(text);
     }
     void ShowThankYou() override
     {
         const TDbReadPause pause(m_connection);
-        m_danke.exec();
+        m_view.ShowThankYou();
     }
     void ShowMessageBox(const QString &text) override
     {
@@ -53,28 +52,19 @@ private:
 
     QString m_mit;
     TDbConnection &m_connection;
-    TfrmNachricht &m_nachricht;
-    TFrmDanke &m_danke;
+    IDialogueView &m_view;
     std::function<void(const QString &)> m_messageBox;
     std::function<void()> m_reset;
 };
 
 } // namespace
 
-void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)> &operation)
+void TDialogue::Record(const std::function<void(TRecorder &, TRecordingFields &)> &operation)
 {
-    TRecordingFields fields;
-    fields.mit = mit;
-    fields.tat = tat;
-    fields.ScanZeit = ScanZeit;
-    fields.MiTatStart = MiTatStart;
-    fields.auf = auf;
-    fields.nacht = nacht;
-    fields.PausenDauer = PausenDauer;
-    fields.ZeiterfaMemo = ZeiterfaMemo;
+    TRecordingFields fields = state();
     TDialogueRecordingView view(
-        mit, DM->IBCConnection, *m_services.nachricht, *m_services.danke,
-        [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); }, [this] { ResetDialogue(); });
+        mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); },
+        [this] { ResetDialogue(); });
     // Whatever the operation writes, the employee's row is read afresh before it is shown.
     m_employeeRowCurrent = false;
     // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
@@ -86,35 +76,45 @@ void TfrmMain::Record(const std::function<void(TRecorder &, TRecordingFields &)>
     operation(recorder, fields);
 }
 
-TRecorder::TReportResult TfrmMain::Report(bool ArbEnde, bool bKeinePause)
+TRecorder::TReportResult TDialogue::Report(bool ArbEnde, bool bKeinePause)
 {
     TRecorder::TReportResult result = TRecorder::WriteFailed;
     Record([&](TRecorder &recorder, TRecordingFields &) { result = recorder.Report(ArbEnde, bKeinePause); });
     return result;
 }
 
-double TfrmMain::GetShiftEnd()
+double TDialogue::GetShiftEnd()
 {
     double end = 0;
     Record([&](TRecorder &recorder, TRecordingFields &) { end = recorder.GetShiftEnd(); });
     return end;
 }
 
-bool TfrmMain::ClockIn(bool manual, TDateTime time)
+bool TDialogue::ClockIn(bool manual, TDateTime time)
 {
     bool done = false;
     Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockIn(manual, time); });
     return done;
 }
 
-bool TfrmMain::ClearEmployeeStart()
+bool TDialogue::ClearEmployeeStart()
 {
     bool done = false;
     Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClearEmployeeStart(); });
     return done;
 }
 
-void TfrmMain::ClearEmployeeMessage()
+void TDialogue::ClearEmployeeMessage()
 {
-    Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
+    try {
+        Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
+    } catch (const EZmkError &e) {
+        zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
+        // A note not cleared shows again at the next scan, and the dialogue goes on; without
+        // its connection, though, the tables are gone and the dialogue starts again.
+        if (!DM->IBCConnection.isConnected()) {
+            ShowMessage(TDbConnection::kKeineVerbindung);
+            ResetDialogue();
+        }
+    }
 }

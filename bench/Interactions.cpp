@@ -3,7 +3,6 @@
 #include "bench/Stage.h"
 #include "bench/Terminal.h"
 
-#include "app/InputEdit.h"
 #include "common/Clock.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
@@ -103,7 +102,10 @@ TInteractionResults TInteractions::run()
 {
     TStage stage(m_database);
     m_stage = &stage;
-    TTerminal terminal({m_database, {}, {}, {}, {}});
+    TTerminal::Connection connection;
+    connection.database = m_database;
+    connection.firmenname = QStringLiteral("Benchmark");
+    TTerminal terminal(connection);
     m_terminal = &terminal;
     // What reading the counter costs itself.
     const qint64 first = stage.nextTransaction();
@@ -167,7 +169,7 @@ void TInteractions::scanAfterIdle()
 {
     setClock(11, 30);
     // What the idle timer does after a minute without input.
-    m_terminal->window().tmInaktivTimer();
+    m_terminal->terminal().session().IdleTimeout();
     measure(QStringLiteral("scan after the idle disconnect"), [this] { return m_terminal->scan(QStringLiteral("1001")); });
     cancelDialogue();
 }
@@ -252,7 +254,7 @@ void TInteractions::orderSearch()
     });
     measure(QStringLiteral("order search opened"), [&] {
         clock.start();
-        QTest::mouseClick(m_terminal->window().btSearch, Qt::LeftButton);
+        m_terminal->click(TAnswerButton::Search);
         if (probe.shownAt < 0)
             throw std::runtime_error("the order search was not shown");
         return probe.shownAt / 1e6;

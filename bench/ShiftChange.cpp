@@ -31,8 +31,14 @@ const char *const Orders[] = {"A100", "A101", "A102", "A103"};
 
 TTerminal::Connection serverConnection(const QString &database)
 {
-    return {database, QStringLiteral("127.0.0.1"), qEnvironmentVariable("ZMK_SERVER_PORT"),
-            qEnvironmentVariable("ZMK_SERVER_USER"), qEnvironmentVariable("ZMK_SERVER_PASSWORD")};
+    TTerminal::Connection connection;
+    connection.database = database;
+    connection.host = QStringLiteral("127.0.0.1");
+    connection.port = qEnvironmentVariable("ZMK_SERVER_PORT");
+    connection.user = qEnvironmentVariable("ZMK_SERVER_USER");
+    connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
+    connection.firmenname = QStringLiteral("Benchmark");
+    return connection;
 }
 
 void setClock(int hour, int minute)

@@ -1,53 +1,40 @@
 #pragma once
 
-#include "app/MainWindow.h"
-#include "dialogs/fDanke.h"
-#include "dialogs/fNachricht.h"
-#include "platform/PowerOff.h"
+#include "headless/HeadlessTerminal.h"
+#include "headless/Installation.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
-#include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
-// Never switches the machine off: the benchmark's terminals only count the request.
-class TNoPowerOff : public IPowerOff
-{
-public:
-    bool powerOff() override { return false; }
-};
+class TFrmSearchAuftrag;
 
-// One terminal as an installation runs it, on the offscreen platform: a firmen.ini of its own
-// naming the database, its own user settings, the real main window with its real dialogs.
-// Message boxes are counted instead of waiting for a click; the thank-you window closes at
-// once, and the moment it is shown ends the step that led to it.
+// One terminal as an installation runs it, without a window: its own firmen.ini naming the
+// database, its own user settings, the session and dialogue of the program (THeadlessTerminal)
+// with the real order search. Message boxes are counted instead of waiting for a click; the
+// thank-you window returns at once, and the moment it is shown ends the step that led to it.
 class TTerminal
 {
 public:
-    // An embedded database file, or a server connection when host is not empty.
-    struct Connection
-    {
-        QString database;
-        QString host;
-        QString port;
-        QString user;
-        QString password;
-    };
+    using Connection = TInstallation::Connection;
 
     explicit TTerminal(const Connection &connection);
     ~TTerminal();
 
-    // Creates and shows the main window, which connects and asks for the personnel number.
-    TfrmMain &start();
+    // Starts the terminal, which connects and asks for the personnel number.
+    THeadlessTerminal &start();
     void stop();
-    TfrmMain &window() { return *m_window; }
+    THeadlessTerminal &terminal() { return *m_terminal; }
 
     // Milliseconds of one step, a text and Enter: until the thank-you window
     // shows when the step ends in it, else until the step returns.
     double enter(const QString &text);
     // The characters as a scanner sends them, not timed; then Enter, timed.
     double scan(const QString &text);
+    // Milliseconds of a click on an answer button, timed as a step.
+    double click(TAnswerButton button);
 
     QString prompt() const;
     // Errors since the last call: message window texts and message boxes.
@@ -57,12 +44,9 @@ public:
 private:
     double timed(const std::function<void()> &step);
 
-    QTemporaryDir m_folder;
-    TNoPowerOff m_powerOff;
-    TfrmNachricht m_nachricht;
-    TFrmDanke m_danke;
-    TMainWindowServices m_services;
-    std::unique_ptr<TfrmMain> m_window;
+    TInstallation m_installation;
+    std::unique_ptr<THeadlessTerminal> m_terminal;
+    std::unique_ptr<TFrmSearchAuftrag> m_orderSearch;
     QStringList m_errors;
     QElapsedTimer m_clock;
     qint64 m_thankYouAt = -1;

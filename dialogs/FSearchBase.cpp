@@ -8,8 +8,11 @@
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *parent)
@@ -21,18 +24,6 @@ QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *par
     return button;
 }
 
-// Closes the list however GetKey ends, so that no statement stays open between calls.
-class TListCloser
-{
-public:
-    explicit TListCloser(TSearchList &list) : m_list(list) {}
-    ~TListCloser() { m_list.close(); }
-    TListCloser(const TListCloser &) = delete;
-    TListCloser &operator=(const TListCloser &) = delete;
-
-private:
-    TSearchList &m_list;
-};
 } // namespace
 
 TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &design, QWidget *parent)
@@ -85,6 +76,34 @@ TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &des
     connect(btOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QAbstractItemView::doubleClicked, btOk, &QPushButton::click);
+    connect(m_list, &TSearchList::readFailed, this, &TFrmSearch::ShowReadError);
+    seKurzzeichen->installEventFilter(this);
+}
+
+bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    // The keys that move in the list move in it also while the key search has the focus.
+    if (watched == seKurzzeichen && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(m_grid, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmSearch::ShowReadError(const QString &text)
+{
+    FormDesign::showError(this, text);
+    // Without its connection the search cannot go on; the dialogue's next input connects afresh.
+    if (!m_connection.isConnected())
+        reject();
 }
 
 TFrmSearch::~TFrmSearch() = default;
@@ -131,7 +150,8 @@ bool TFrmSearch::GetKey(QString &key)
     m_connection.requireConnected();
     ResetSearchFields(key);
     m_list->setFilter(ComposeFilter());
-    TListCloser closer(*m_list);
+    // Closed however GetKey ends, so that no statement stays open between calls.
+    const auto closer = qScopeGuard([this] { m_list->close(); });
     m_list->open();
     if (!key.isEmpty() && m_design.start != TSearchDialogDesign::Start::FirstRow) {
         const int row = m_list->findInOrder(key, m_design.start == TSearchDialogDesign::Start::ExactKey);
@@ -140,7 +160,9 @@ bool TFrmSearch::GetKey(QString &key)
     }
     FormDesign::centreOnScreen(this);
     const bool confirmed = exec() == QDialog::Accepted;
-    if (m_design.filterPendingAfterClose)
+    // The row confirmed is that of the key search as typed, also when OK or Enter came before
+    // the filter's pause, as a scanner's Enter follows its characters at once.
+    if (confirmed)
         seKurzzeichen->FilterIfPendingKeyPress();
     const int row = m_grid->currentRow();
     key = confirmed && row >= 0 ? m_list->value(row, m_design.keyField) : QString();

@@ -37,8 +37,6 @@ struct TSearchDialogDesign
     // The field whose value is returned.
     QString keyField;
     Start start = Start::FirstRow;
-    // A key search typed just before the dialog closed still narrows the list.
-    bool filterPendingAfterClose = false;
     // GetKey is true only when a row was selected at OK, not for OK on an empty list.
     bool resultNeedsRow = false;
 };
@@ -69,8 +67,10 @@ protected:
     virtual void ResetSearchFields(const QString &key);
 
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ShowReadError(const QString &text);
     TSearchFilter ComposeFilter() const;
     void ApplyFilter();
     void FormShow();

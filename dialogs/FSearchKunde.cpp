@@ -18,7 +18,6 @@ TSearchDialogDesign design()
     d.cancel = QRect(341, 497, 97, 33);
     d.keyField = QStringLiteral("KDNUMM");
     d.start = TSearchDialogDesign::Start::NearestKey;
-    d.filterPendingAfterClose = true;
     d.resultNeedsRow = true;
     return d;
 }

@@ -16,7 +16,6 @@ TSearchDialogDesign design()
     d.cancel = QRect(319, 498, 97, 33);
     d.keyField = QStringLiteral("LINUMM");
     d.start = TSearchDialogDesign::Start::ExactKey;
-    d.filterPendingAfterClose = true;
     d.resultNeedsRow = true;
     return d;
 }

@@ -17,7 +17,6 @@ TSearchDialogDesign design()
     d.fixedColumnWidths = true;
     d.keyField = QStringLiteral("MINUMM");
     d.start = TSearchDialogDesign::Start::ExactKey;
-    d.filterPendingAfterClose = true;
     d.resultNeedsRow = true;
     return d;
 }

@@ -202,7 +202,15 @@ void TSearchList::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     bool atEnd = false;
-    const QList<QVariantList> rows = fetchRows(*m_query, BatchSize, atEnd);
+    QList<QVariantList> rows;
+    try {
+        rows = fetchRows(*m_query, BatchSize, atEnd);
+    } catch (const EZmkError &e) {
+        // A read that breaks off ends the list here; the dialog says why.
+        m_query.reset();
+        emit readFailed(e.message());
+        return;
+    }
     // The statement ends with its last row, and with it its transaction.
     if (atEnd)
         m_query.reset();
@@ -223,13 +231,26 @@ int TSearchList::fetchBefore()
     if (!m_before)
         return 0;
     bool atEnd = false;
-    QList<QVariantList> rows = fetchRows(*m_before, BatchSize, atEnd);
+    QList<QVariantList> rows;
+    try {
+        rows = fetchRows(*m_before, BatchSize, atEnd);
+    } catch (const EZmkError &e) {
+        m_before.reset();
+        m_nullsBefore.clear();
+        emit readFailed(e.message());
+        return 0;
+    }
     if (atEnd) {
         m_before.reset();
         // The rows without a value come last when read back to front.
         if (!m_nullsBefore.isEmpty()) {
             QList<QVariantList> nulls;
-            m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
+            try {
+                m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
+            } catch (const EZmkError &e) {
+                emit readFailed(e.message());
+                atEnd = true;
+            }
             rows.append(nulls);
             if (atEnd)
                 m_before.reset();

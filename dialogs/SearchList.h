@@ -88,6 +88,11 @@ public:
     bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
 
+signals:
+    // Reading further rows failed. fetchMore and fetchBefore run for the view, which cannot take
+    // an error: the rows read stay, no more come, and a lost connection has been dropped.
+    void readFailed(const QString &text);
+
 private:
     // The list's statement with the filter; backwards lists the same rows last first.
     QString selectSql(const QString &filter, bool backwards = false) const;

@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "data/DM.h"
+#include "app/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>
@@ -34,9 +35,9 @@ private slots:
         MainWindowFixture f;
         TfrmMain &w = f.create();
         Clock::setFixed(DateTime::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(7, 5, 9))));
-        w.Timer1Timer();
-        QCOMPARE(w.pnlUhrzeit->text(), QString("07:05:09"));
-        QCOMPARE(w.pnlDatum->text(), QString("04.03.26"));
+        w.session().Tick();
+        QCOMPARE(ctl<QLabel>(w, "pnlUhrzeit")->text(), QString("07:05:09"));
+        QCOMPARE(ctl<QLabel>(w, "pnlDatum")->text(), QString("04.03.26"));
     }
 
     // The warning counts the whole minutes left from 15 down to 0; the close warning wins.
@@ -70,10 +71,10 @@ private slots:
         // Not shown: passed times do not act, the countdown is computed all the same.
         TfrmMain &w = f.create(arguments);
         Clock::setFixed(DateTime::fromQDateTime(QDateTime(QDate::currentDate(), now)));
-        w.Timer1Timer();
-        QCOMPARE(w.lbAchtung->isHidden(), warning.isEmpty());
+        w.session().Tick();
+        QCOMPARE(ctl<QLabel>(w, "lbAchtung")->isHidden(), warning.isEmpty());
         if (!warning.isEmpty())
-            QCOMPARE(w.lbAchtung->text(), warning);
+            QCOMPARE(ctl<QLabel>(w, "lbAchtung")->text(), warning);
         QCOMPARE(f.powerOff.calls, 0);
     }
 
@@ -84,18 +85,16 @@ private slots:
         TfrmMain &w = f.start({"/t1800"});
         QVERIFY(f.boxes.isEmpty());
         Clock::setFixed(todayAt(18, 0, 0));
-        w.Timer1Timer();
+        w.session().Tick();
         QCOMPARE(f.powerOff.calls, 0);
 
-        w.auf.append(TAuftrag{"A1", "O1", "Kunde", "Teil", 0});
         Clock::setFixed(todayAt(18, 0, 1));
-        w.Timer1Timer();
+        w.session().Tick();
         QCOMPARE(f.powerOff.calls, 1);
-        QVERIFY(!w.DM);
-        QVERIFY(w.auf.isEmpty());
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(!w.session().dataModule());
+        QVERIFY(!ctl<QTimer>(w, "Timer1")->isActive());
         // The system goes down by itself; the program does not end first.
-        QVERIFY(!w.tmClosing->isActive());
+        QVERIFY(!ctl<QTimer>(w, "tmClosing")->isActive());
         QVERIFY(w.isVisible());
     }
 
@@ -117,11 +116,11 @@ private slots:
         Clock::setFixed(todayAt(19, 0));
         TfrmMain &w = f.start(arguments);
         QCOMPARE(f.powerOff.calls, powerOffs);
-        QVERIFY(!w.DM);
-        QVERIFY(!w.Timer1->isActive());
-        QCOMPARE(w.tmClosing->isActive(), powerOffs == 0);
-        QVERIFY(w.lbMessage->text().isEmpty());
-        QVERIFY(!w.tmInaktiv->isActive());
+        QVERIFY(!w.session().dataModule());
+        QVERIFY(!ctl<QTimer>(w, "Timer1")->isActive());
+        QCOMPARE(ctl<QTimer>(w, "tmClosing")->isActive(), powerOffs == 0);
+        QVERIFY(ctl<QLabel>(w, "lbMessage")->text().isEmpty());
+        QVERIFY(!ctl<QTimer>(w, "tmInaktiv")->isActive());
     }
 
     void closeAtCloseTime()
@@ -130,11 +129,11 @@ private slots:
         Clock::setFixed(todayAt(17, 59));
         TfrmMain &w = f.start({"/e1800"});
         Clock::setFixed(todayAt(18, 0, 1));
-        w.Timer1Timer();
-        QVERIFY(!w.Timer1->isActive());
-        QVERIFY(!w.DM);
-        QVERIFY(!w.cbxConnect->isChecked());
-        QVERIFY(w.tmClosing->isActive());
+        w.session().Tick();
+        QVERIFY(!ctl<QTimer>(w, "Timer1")->isActive());
+        QVERIFY(!w.session().dataModule());
+        QVERIFY(!ctl<QCheckBox>(w, "cbxConnect")->isChecked());
+        QVERIFY(ctl<QTimer>(w, "tmClosing")->isActive());
         QVERIFY(w.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 3000);
         QCOMPARE(f.powerOff.calls, 0);
@@ -149,9 +148,9 @@ private slots:
         Clock::setFixed(todayAt(17, 0));
         TfrmMain &w = f.start({"/t1700"});
         Clock::setFixed(todayAt(17, 0, 1));
-        w.Timer1Timer();
+        w.session().Tick();
         QCOMPARE(f.powerOff.calls, 1);
-        QVERIFY(!w.DM);
+        QVERIFY(!w.session().dataModule());
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 3000);
     }
 
@@ -174,22 +173,22 @@ private slots:
         int powerOffsDuringHandling = -1;
         f.services.messageBox = [&](TMessageIcon, const QString &) {
             Clock::setFixed(todayAt(12, 0, 1));
-            f.window().Timer1Timer();
-            dataModuleDuringHandling = f.window().DM != nullptr;
+            f.window().session().Tick();
+            dataModuleDuringHandling = f.window().session().dataModule() != nullptr;
             powerOffsDuringHandling = f.powerOff.calls;
         };
         Clock::setFixed(todayAt(11, 59));
         TfrmMain &w = f.start({argument});
         // The next input reconnects, which fails: its error is shown inside the handling.
-        w.DM->IBCConnection.setDatabase(f.db.folder() + QStringLiteral("/fehlt.fdb"));
-        w.edInput->setText(QStringLiteral("4711"));
-        QTest::keyClick(w.edInput, Qt::Key_Return);
+        w.session().dataModule()->IBCConnection.setDatabase(f.db.folder() + QStringLiteral("/fehlt.fdb"));
+        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
+        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
 
         QVERIFY(dataModuleDuringHandling);
         QCOMPARE(powerOffsDuringHandling, 0);
-        QVERIFY(!w.DM);
+        QVERIFY(!w.session().dataModule());
         QCOMPARE(f.powerOff.calls, powerOffs);
-        QCOMPARE(w.tmClosing->isActive(), powerOffs == 0);
+        QCOMPARE(ctl<QTimer>(w, "tmClosing")->isActive(), powerOffs == 0);
     }
 
     // A decision taken while the dialogue waits in a modal search sends the search back, so
@@ -201,9 +200,9 @@ private slots:
                   {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
         Clock::setFixed(todayAt(11, 59));
         TfrmMain &w = f.start({"/e1200"});
-        w.edInput->setText(QStringLiteral("4711"));
-        QTest::keyClick(w.edInput, Qt::Key_Return);
-        QCOMPARE(w.qu, 3);
+        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
+        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        QCOMPARE(w.session().dialogue().question(), 3);
 
         // The search goes with the data module it works on: watched, not held.
         QPointer<QWidget> dialog;
@@ -213,16 +212,16 @@ private slots:
             dialog = QApplication::activeModalWidget();
             dialogShown = dialog != nullptr;
             Clock::setFixed(todayAt(12, 0, 1));
-            w.Timer1Timer();
-            dataModuleDuringHandling = w.DM != nullptr;
+            w.session().Tick();
+            dataModuleDuringHandling = w.session().dataModule() != nullptr;
         });
-        w.btSearch->click();
+        ctl<QPushButton>(w, "btSearch")->click();
 
         QVERIFY(dialogShown);
         QVERIFY(!dialog || !dialog->isVisible());
         QVERIFY(dataModuleDuringHandling);
-        QVERIFY(!w.DM);
-        QVERIFY(w.tmClosing->isActive());
+        QVERIFY(!w.session().dataModule());
+        QVERIFY(ctl<QTimer>(w, "tmClosing")->isActive());
         QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).second));
     }
 
@@ -231,20 +230,20 @@ private slots:
         MainWindowFixture f;
         Clock::setFixed(todayAt(9, 0));
         TfrmMain &w = f.start();
-        QVERIFY(w.tmInaktiv->isActive());
-        QCOMPARE(w.tmInaktiv->interval(), 60000);
-        w.DM->IBCConnection.open();
-        QVERIFY(w.cbxConnect->isChecked());
+        QVERIFY(ctl<QTimer>(w, "tmInaktiv")->isActive());
+        QCOMPARE(ctl<QTimer>(w, "tmInaktiv")->interval(), 60000);
+        w.session().dataModule()->IBCConnection.open();
+        QVERIFY(ctl<QCheckBox>(w, "cbxConnect")->isChecked());
 
-        w.tmInaktivTimer();
-        QVERIFY(!w.tmInaktiv->isActive());
-        QVERIFY(!w.DM->IBCConnection.isConnected());
-        QVERIFY(!w.cbxConnect->isChecked());
+        w.session().IdleTimeout();
+        QVERIFY(!ctl<QTimer>(w, "tmInaktiv")->isActive());
+        QVERIFY(!w.session().dataModule()->IBCConnection.isConnected());
+        QVERIFY(!ctl<QCheckBox>(w, "cbxConnect")->isChecked());
 
         // Already down: only the timer stops.
-        w.tmInaktiv->start();
-        w.tmInaktivTimer();
-        QVERIFY(!w.tmInaktiv->isActive());
+        ctl<QTimer>(w, "tmInaktiv")->start();
+        w.session().IdleTimeout();
+        QVERIFY(!ctl<QTimer>(w, "tmInaktiv")->isActive());
         QVERIFY(f.boxes.isEmpty());
     }
 };

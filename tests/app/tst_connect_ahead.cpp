@@ -4,7 +4,6 @@
 
 #include "support/DialogueFixture.h"
 
-#include "app/InputEdit.h"
 #include "data/DM.h"
 
 #include <QTest>
@@ -19,14 +18,14 @@ private slots:
         TDialogueFixture f;
         f.addEmployee(QStringLiteral("4711"));
         TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
-        TDbConnection &connection = f.window->DM->IBCConnection;
-        f.window->tmInaktivTimer();
+        TDbConnection &connection = f.dm().IBCConnection;
+        f.terminal->session().IdleTimeout();
         QVERIFY(!connection.isConnected());
 
-        QTest::keyClick(f.window->edInput, Qt::Key_4);
+        f.terminal->type(QStringLiteral("4"));
         QVERIFY(connection.isConnected());
-        QTest::keyClicks(f.window->edInput, QStringLiteral("711"));
-        QTest::keyClick(f.window->edInput, Qt::Key_Return);
+        f.terminal->type(QStringLiteral("711"));
+        f.enter(f.terminal->input);
         QCOMPARE(f.state(), 2);
         QVERIFY(!f.messageShown());
     }
@@ -36,18 +35,18 @@ private slots:
         TDialogueFixture f;
         f.addEmployee(QStringLiteral("4711"));
         TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
-        TDbConnection &connection = f.window->DM->IBCConnection;
+        TDbConnection &connection = f.dm().IBCConnection;
         const QString database = connection.database();
-        f.window->tmInaktivTimer();
+        f.terminal->session().IdleTimeout();
         connection.setDatabase(database + QStringLiteral(".weg"));
 
-        QTest::keyClicks(f.window->edInput, QStringLiteral("4711"));
+        f.terminal->type(QStringLiteral("4711"));
         QVERIFY(!connection.isConnected());
-        QVERIFY(f.base.boxes.isEmpty());
+        QVERIFY(f.boxes().isEmpty());
         QVERIFY(!f.messageShown());
-        QTest::keyClick(f.window->edInput, Qt::Key_Return);
-        QCOMPARE(f.base.boxes.size(), 1);
-        QCOMPARE(f.base.boxes.first().second, TDbConnection::kKeineVerbindung);
+        f.enter(f.terminal->input);
+        QCOMPARE(f.boxes().size(), 1);
+        QCOMPARE(f.boxes().first().second, TDbConnection::kKeineVerbindung);
         QCOMPARE(f.state(), 1);
 
         // Reachable again: the next input connects and is served.

@@ -1,15 +1,9 @@
-// Whole dialogues on the real main window and a real database: clock-in now and by hand,
+// Whole dialogues on a real database: clock-in now and by hand,
 // reports with one and with several orders, an offer, an internal activity, the end of the
 // working day, the end-of-shift question, a break entered by hand and the text rule.
 
 #include "support/DialogueFixture.h"
 
-#include "dialogs/fMemo.h"
-
-#include <QLabel>
-#include "app/InputEdit.h"
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -70,8 +64,8 @@ void TestDialogueFlow::clockInNow()
     QCOMPARE(f.state(), 2);
     QCOMPARE(f.prompt(), QStringLiteral("Ist jetzt Ihr Arbeitsbeginn ?"));
 
-    f.click(f.window->btJA);
-    QCOMPARE(f.thankYouShown, 1);
+    f.click(TAnswerButton::Ja);
+    QCOMPARE(f.thankYouShown(), 1);
     QCOMPARE(f.state(), 1);
     QCOMPARE(f.prompt(), QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!"));
     const auto row = f.db.rows(QStringLiteral("select MIARBSTART, MITATSTART from MITARBEI where MINUMM = '4711'"));
@@ -92,9 +86,8 @@ void TestDialogueFlow::clockInByHand()
     TDialogueFixture::setNow(TDialogueFixture::today(8, 10));
 
     f.enter(QStringLiteral("4711"));
-    QVERIFY(f.window->btArbBegEingabe->isVisible());
-    // Escape is the key of the visible hand-entry button.
-    QTest::keyClick(f.window->edInput, Qt::Key_Escape);
+    QVERIFY(f.shows(TAnswerButton::ArbBegEingabe));
+    f.click(TAnswerButton::ArbBegEingabe);
     QCOMPARE(f.state(), 10);
 
     f.enter(QStringLiteral("09"));
@@ -106,7 +99,7 @@ void TestDialogueFlow::clockInByHand()
 
     f.enter(QStringLiteral("07"));
     f.enter(QStringLiteral("30        +"));
-    QCOMPARE(f.thankYouShown, 1);
+    QCOMPARE(f.thankYouShown(), 1);
     QCOMPARE(f.state(), 1);
     QCOMPARE(activityStart(f).toDateTime(), at(7, 30).toDateTime());
     const auto att = f.db.rows(QStringLiteral("select MZKOMMT, MZKENNZ from MIZEIT"));
@@ -131,14 +124,14 @@ void TestDialogueFlow::reportWithOneOrder()
     f.enter(QStringLiteral("A100      -A"));
     QCOMPARE(f.state(), 7);
     QCOMPARE(f.prompt(), QString::fromUtf8("Eingabe abschließen"));
-    for (QPushButton *shown : {f.window->btJA, f.window->btArbeitsende, f.window->btWeitAuf, f.window->btText,
-                               f.window->btStorno})
-        QVERIFY2(shown->isVisible(), qPrintable(shown->text()));
-    QCOMPARE(f.window->btWeitAuf->text(), QStringLiteral("&Weiterer Auftrag"));
+    for (TAnswerButton shown : {TAnswerButton::Ja, TAnswerButton::Arbeitsende, TAnswerButton::WeitAuf,
+                                TAnswerButton::Text, TAnswerButton::Storno})
+        QVERIFY2(f.shows(shown), qPrintable(answerCode(shown)));
+    QCOMPARE(f.terminal->question.furtherCaption, QStringLiteral("&Weiterer Auftrag"));
 
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QString());
-    QCOMPARE(f.thankYouShown, 1);
+    QCOMPARE(f.thankYouShown(), 1);
     QCOMPARE(f.state(), 1);
     const auto rows = bookings(f);
     QCOMPARE(rows.size(), 1);
@@ -176,11 +169,11 @@ void TestDialogueFlow::reportWithThreeOrders()
     QCOMPARE(f.state(), 8);
     f.enter(QStringLiteral("A2        -A"));
     QCOMPARE(f.state(), 7);
-    f.click(f.window->btWeitAuf);
+    f.click(TAnswerButton::WeitAuf);
     QCOMPARE(f.state(), 8);
     f.enter(QStringLiteral("A3"));
     QCOMPARE(f.state(), 7);
-    QCOMPARE(f.window->auf.size(), 3);
+    QCOMPARE(f.fields().auf.size(), 3);
     f.enter(QStringLiteral("+"));
 
     QCOMPARE(f.message(), QString());
@@ -212,11 +205,11 @@ void TestDialogueFlow::reportOnOffer()
     f.enter(QStringLiteral("30"));
     QCOMPARE(f.state(), 15);
     QCOMPARE(f.prompt(), QStringLiteral("Für welches Offert haben Sie gearbeitet ?"));
-    QCOMPARE(f.window->btSearch->text(), QStringLiteral("O&ffertsuche"));
+    QCOMPARE(f.terminal->question.searchCaption, QStringLiteral("O&ffertsuche"));
     f.enter(QStringLiteral("O200      -O"));
     QCOMPARE(f.state(), 7);
-    QCOMPARE(f.window->btWeitAuf->text(), QStringLiteral("&Weiteres Offert"));
-    f.click(f.window->btWeitAuf);
+    QCOMPARE(f.terminal->question.furtherCaption, QStringLiteral("&Weiteres Offert"));
+    f.click(TAnswerButton::WeitAuf);
     QCOMPARE(f.state(), 16);
     f.enter(QStringLiteral("STORNO....S"));
     QCOMPARE(f.state(), 1);
@@ -225,7 +218,7 @@ void TestDialogueFlow::reportOnOffer()
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("30"));
     f.enter(QStringLiteral("O200"));
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Ja);
     const auto rows = bookings(f);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.at(0).at(0).toDouble(), 9.0);
@@ -251,7 +244,7 @@ void TestDialogueFlow::internalActivity()
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("90"));
     QCOMPARE(f.state(), 7);
-    QVERIFY(!f.window->btWeitAuf->isVisible());
+    QVERIFY(!f.shows(TAnswerButton::WeitAuf));
     f.enter(QStringLiteral("WEIT.AUFT.S"));
     QCOMPARE(f.message(), QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     QCOMPARE(f.state(), 7);
@@ -314,8 +307,9 @@ void TestDialogueFlow::endOfShiftQuestion()
     QFETCH(int, minute);
     QFETCH(bool, asked);
 
-    TDialogueFixture f({QStringLiteral("/pause")});
-    f.window->rundEndeAb = 15;
+    TDialogueFixture f({QStringLiteral("/pause")}, false);
+    f.addSetting(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), QStringLiteral("15"));
+    f.start();
     f.addEmployee(QStringLiteral("4711"), at(7, 0), at(11, 0));
     f.addShiftPlan(QStringLiteral("4711"));
     f.addActivity(QStringLiteral("90"), QStringLiteral("I"));
@@ -323,16 +317,16 @@ void TestDialogueFlow::endOfShiftQuestion()
 
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("90"));
-    f.click(f.window->btKeinePause);
+    f.click(TAnswerButton::KeinePause);
     if (asked) {
         QCOMPARE(f.state(), 9);
         QCOMPARE(f.prompt(), QStringLiteral("Sind Sie sicher, dass sie noch weiterarbeiten ?"));
         QVERIFY(bookings(f).isEmpty());
-        f.click(f.window->btNEIN);
+        f.click(TAnswerButton::Nein);
         QCOMPARE(f.state(), 7);
         f.enter(QStringLiteral("KEINEPAUS.S"));
         QCOMPARE(f.state(), 9);
-        f.click(f.window->btJA);
+        f.click(TAnswerButton::Ja);
     }
     QCOMPARE(f.state(), 1);
     const auto rows = bookings(f);
@@ -355,23 +349,23 @@ void TestDialogueFlow::breakEnteredByHand()
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("20"));
     f.enter(QStringLiteral("A100"));
-    QVERIFY(f.window->btWeitAuf->isVisible());
-    f.click(f.window->btPauseEing);
+    QVERIFY(f.shows(TAnswerButton::WeitAuf));
+    f.click(TAnswerButton::PauseEing);
     QCOMPARE(f.state(), 12);
     f.enter(QStringLiteral("0"));
     QCOMPARE(f.message(), QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
     QCOMPARE(f.state(), 12);
     f.acknowledge();
-    f.click(f.window->btStorno);
+    f.click(TAnswerButton::Storno);
     QCOMPARE(f.state(), 7);
-    QCOMPARE(f.window->PausenDauer, -1);
+    QCOMPARE(f.fields().PausenDauer, -1);
 
-    f.click(f.window->btPauseEing);
+    f.click(TAnswerButton::PauseEing);
     f.enter(QStringLiteral("45        +"));
     QCOMPARE(f.state(), 7);
-    QCOMPARE(f.window->PausenDauer, 45);
-    QVERIFY(!f.window->btWeitAuf->isVisible());
-    f.click(f.window->btJA);
+    QCOMPARE(f.fields().PausenDauer, 45);
+    QVERIFY(!f.shows(TAnswerButton::WeitAuf));
+    f.click(TAnswerButton::Ja);
 
     const auto rows = bookings(f);
     QCOMPARE(rows.size(), 1);
@@ -395,17 +389,19 @@ void TestDialogueFlow::breakCutAlsoWhenBookingFails()
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("20"));
     f.enter(QStringLiteral("A100"));
-    f.click(f.window->btPauseEing);
+    f.click(TAnswerButton::PauseEing);
     f.enter(QStringLiteral("90"));
-    QCOMPARE(f.window->PausenDauer, 90);
-    f.click(f.window->btJA);
+    // Cut to the hour of the period as it is entered, so that the panel shows what is booked.
+    QCOMPARE(f.fields().PausenDauer, 60);
+    QCOMPARE(f.terminal->panel.zeitintervall, QStringLiteral("Intervall: 13:00 - 14:00 Pau:60min"));
+    f.click(TAnswerButton::Ja);
 
     // The refused update takes the rows of the report with it.
     QCOMPARE(bookings(f).size(), 0);
-    QVERIFY(!f.base.boxes.isEmpty());
-    QVERIFY2(f.base.boxes.last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.base.boxes.last().second));
-    // The break was cut to the hour of the period, as the booking wrote it.
-    QCOMPARE(f.window->PausenDauer, 60);
+    QVERIFY(!f.boxes().isEmpty());
+    QVERIFY2(f.boxes().last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.boxes().last().second));
+    // The break stays as the booking wrote it.
+    QCOMPARE(f.fields().PausenDauer, 60);
     QCOMPARE(f.state(), 7);
 }
 
@@ -422,20 +418,17 @@ void TestDialogueFlow::regieNeedsText()
     f.enter(QStringLiteral("40"));
     QCOMPARE(f.state(), 4);
     f.enter(QStringLiteral("A100"));
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!"));
     QCOMPARE(f.state(), 7);
     QVERIFY(bookings(f).isEmpty());
     f.acknowledge();
 
-    TDialogueFixture::whenModal<TFrmMemo>([](TFrmMemo *memo) {
-        memo->Memo1->setPlainText(QStringLiteral("Rohr verlegt"));
-        memo->accept();
-    });
-    f.click(f.window->btText);
+    f.terminal->editText = [](QString &text) { text = QStringLiteral("Rohr verlegt"); };
+    f.click(TAnswerButton::Text);
     QCOMPARE(f.state(), 7);
-    QCOMPARE(f.window->ZeiterfaMemo, QStringLiteral("Rohr verlegt"));
-    f.click(f.window->btJA);
+    QCOMPARE(f.fields().ZeiterfaMemo, QStringLiteral("Rohr verlegt"));
+    f.click(TAnswerButton::Ja);
 
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f).size(), 1);

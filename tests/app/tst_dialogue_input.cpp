@@ -6,6 +6,7 @@
 
 #include "app/InputEdit.h"
 #include "data/DM.h"
+#include "dialogs/KeySearch.h"
 #include "dialogs/fMemo.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -43,15 +46,15 @@ void prepare(TDialogueFixture &f)
 QStringList pathTo(int question)
 {
     switch (question) {
-    case TfrmMain::quTaetigkeit:
+    case quTaetigkeit:
         return {QStringLiteral("4711")};
-    case TfrmMain::quAuftrag:
+    case quAuftrag:
         return {QStringLiteral("4711"), QStringLiteral("20")};
-    case TfrmMain::quWeitererAuftrag:
+    case quWeitererAuftrag:
         return {QStringLiteral("4711"), QStringLiteral("20"), QStringLiteral("A100"), QStringLiteral("WEIT.AUFT.S")};
-    case TfrmMain::quOffert:
+    case quOffert:
         return {QStringLiteral("4711"), QStringLiteral("30")};
-    case TfrmMain::quWeiteresOffert:
+    case quWeiteresOffert:
         return {QStringLiteral("4711"), QStringLiteral("30"), QStringLiteral("O100"), QStringLiteral("WEIT.AUFT.S")};
     default:
         return {};
@@ -64,6 +67,28 @@ void type(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class TNoSearch : public IKeySearch
+{
+public:
+    bool GetKey(QString &) override { return false; }
+};
+
+// The real free-text dialog answers the dialogue's request for the remark, typed into as the
+// employee types.
+void typeRemark(TDialogueFixture &f, std::function<void(TFrmMemo &memo)> typing)
+{
+    f.terminal->editText = [typing](QString &text) {
+        TNoSearch none;
+        TFrmMemo memo(none, none, none, none);
+        // Runs from the dialog's own loop, once it is up.
+        QTimer::singleShot(0, &memo, [&memo, &typing] {
+            typing(memo);
+            memo.Button1->click();
+        });
+        memo.GetMemo(text);
+    };
 }
 
 QVariantList bookings(TDialogueFixture &f)
@@ -92,6 +117,8 @@ private slots:
     void blankRemarkCountsAsEmpty();
     void pasteObeysTypingRules_data();
     void pasteObeysTypingRules();
+    void typing_data();
+    void typing();
 };
 
 // Values that no key column can hold are not found, without a database error, at every
@@ -103,9 +130,9 @@ void TestDialogueInput::impossibleKeys_data()
     QTest::addColumn<QString>("message");
 
     const std::pair<int, QString> questions[] = {
-        {TfrmMain::quPersonalnummer, kEmployeeInvalid}, {TfrmMain::quTaetigkeit, kActivityInvalid},
-        {TfrmMain::quAuftrag, kOrderInvalid},           {TfrmMain::quWeitererAuftrag, kOrderInvalid},
-        {TfrmMain::quOffert, kOrderInvalid},            {TfrmMain::quWeiteresOffert, kOrderInvalid},
+        {quPersonalnummer, kEmployeeInvalid}, {quTaetigkeit, kActivityInvalid},
+        {quAuftrag, kOrderInvalid},           {quWeitererAuftrag, kOrderInvalid},
+        {quOffert, kOrderInvalid},            {quWeiteresOffert, kOrderInvalid},
     };
     const std::pair<const char *, QString> inputs[] = {
         {"keypad +", QStringLiteral("+")},
@@ -134,13 +161,13 @@ void TestDialogueInput::impossibleKeys()
     QCOMPARE(f.state(), question);
 
     // Typed input would lose the characters the field refuses; the scanner's text arrives whole.
-    f.window->ProcessInput(input);
+    f.enter(input);
     QCOMPARE(f.message(), message);
     QCOMPARE(f.state(), question);
-    QVERIFY2(f.base.boxes.isEmpty(), qPrintable(f.base.boxes.value(0).second));
-    if (question == TfrmMain::quPersonalnummer) {
-        QVERIFY(f.window->tmInaktiv->isActive());
-        QVERIFY(!f.window->DM->tbMitarbei.isOpen());
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    if (question == quPersonalnummer) {
+        QVERIFY(f.terminal->idleTimerActive);
+        QVERIFY(!f.dm().tbMitarbei.isOpen());
     }
     QVERIFY(bookings(f).isEmpty());
 }
@@ -152,12 +179,12 @@ void TestDialogueInput::trailingBlanks()
     TDialogueFixture f;
     prepare(f);
     f.enter(QStringLiteral("4711 "));
-    QCOMPARE(f.state(), int(TfrmMain::quTaetigkeit));
+    QCOMPARE(f.state(), int(quTaetigkeit));
     f.enter(QStringLiteral("40 "));
-    QCOMPARE(f.state(), int(TfrmMain::quAbschluss));
-    QCOMPARE(f.window->mit, QStringLiteral("4711"));
-    QCOMPARE(f.window->tat, QStringLiteral("40"));
-    f.click(f.window->btJA);
+    QCOMPARE(f.state(), int(quAbschluss));
+    QCOMPARE(f.fields().mit, QStringLiteral("4711"));
+    QCOMPARE(f.fields().tat, QStringLiteral("40"));
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f), QVariantList{QStringLiteral("4711|40|")});
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MITARBEI where MITATSTART = ?"),
@@ -173,15 +200,12 @@ void TestDialogueInput::remarkWithUnstorableCharacters()
     prepare(f);
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("40"));
-    TDialogueFixture::whenModal<TFrmMemo>([](TFrmMemo *memo) {
-        type(memo->Memo1, QString::fromUtf8("Material 20 € gekauft, Ω geprüft"));
-        memo->Button1->click();
-    });
-    f.click(f.window->btText);
-    QCOMPARE(f.window->ZeiterfaMemo, QString::fromUtf8("Material 20  gekauft,  geprüft"));
-    f.click(f.window->btJA);
+    typeRemark(f, [](TFrmMemo &memo) { type(memo.Memo1, QString::fromUtf8("Material 20 € gekauft, Ω geprüft")); });
+    f.click(TAnswerButton::Text);
+    QCOMPARE(f.fields().ZeiterfaMemo, QString::fromUtf8("Material 20  gekauft,  geprüft"));
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QString());
-    QVERIFY2(f.base.boxes.isEmpty(), qPrintable(f.base.boxes.value(0).second));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
     QCOMPARE(bookings(f), QVariantList{QString::fromUtf8("4711|40|Material 20  gekauft,  geprüft")});
 }
 
@@ -193,10 +217,11 @@ void TestDialogueInput::unstorableTextRefusedByDataLayer()
     prepare(f);
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("40"));
-    f.window->ZeiterfaMemo = QString::fromUtf8("20 €");
-    f.click(f.window->btJA);
+    f.terminal->editText = [](QString &text) { text = QString::fromUtf8("20 €"); };
+    f.click(TAnswerButton::Text);
+    f.click(TAnswerButton::Ja);
     QStringList shown{f.message()};
-    for (const auto &box : f.base.boxes)
+    for (const auto &box : f.boxes())
         shown << box.second;
     QVERIFY2(shown.join(u'\n').contains(QString::fromUtf8("Das Zeichen \u201e€\u201c kann nicht gespeichert werden.")),
              qPrintable(shown.join(u'\n')));
@@ -213,17 +238,16 @@ void TestDialogueInput::blankRemarkCountsAsEmpty()
     f.enter(QStringLiteral("4711"));
     f.enter(QStringLiteral("50"));
     f.enter(QStringLiteral("A100"));
-    TDialogueFixture::whenModal<TFrmMemo>([](TFrmMemo *memo) {
-        QTest::keyClicks(memo->Memo1, QStringLiteral("  "));
-        QTest::keyClick(memo->Memo1, Qt::Key_Return);
-        QTest::keyClick(memo->Memo1, Qt::Key_Return);
-        memo->Button1->click();
+    typeRemark(f, [](TFrmMemo &memo) {
+        QTest::keyClicks(memo.Memo1, QStringLiteral("  "));
+        QTest::keyClick(memo.Memo1, Qt::Key_Return);
+        QTest::keyClick(memo.Memo1, Qt::Key_Return);
     });
-    f.click(f.window->btText);
-    QCOMPARE(f.window->ZeiterfaMemo, QString());
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Text);
+    QCOMPARE(f.fields().ZeiterfaMemo, QString());
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!"));
-    QCOMPARE(f.state(), int(TfrmMain::quAbschluss));
+    QCOMPARE(f.state(), int(quAbschluss));
     QVERIFY(bookings(f).isEmpty());
 }
 
@@ -248,8 +272,8 @@ void TestDialogueInput::pasteObeysTypingRules()
     QFETCH(QString, pasted);
     QFETCH(QString, after);
 
-    TDialogueFixture f;
-    TInputEdit *edit = f.window->edInput;
+    TInputEdit field(QString{});
+    TInputEdit *edit = &field;
     edit->setText(before);
     edit->setCursorPosition(int(before.size()));
     QApplication::clipboard()->setText(pasted);
@@ -260,6 +284,28 @@ void TestDialogueInput::pasteObeysTypingRules()
     edit->clear();
     type(edit, QString::fromUtf8("weiß€"));
     QCOMPARE(edit->text(), QString::fromUtf8("WEIß"));
+}
+
+void TestDialogueInput::typing_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters become capitals") << "a100" << "A100";
+    QTest::newRow("comma deletes the character before") << "47,1" << "41";
+    QTest::newRow("comma on an empty field") << ",5" << "5";
+    QTest::newRow("thirteenth character refused") << "0000004711-MX" << "0000004711-M";
+}
+
+void TestDialogueInput::typing()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    TInputEdit edit(QString{});
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.text(), text);
+    // Text the program puts into the field is taken whole.
+    edit.setText(QStringLiteral("ABCDEFGHIJKLMN"));
+    QCOMPARE(edit.text(), QStringLiteral("ABCDEFGHIJKLMN"));
 }
 
 QTEST_MAIN(TestDialogueInput)

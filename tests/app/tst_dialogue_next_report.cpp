@@ -57,7 +57,7 @@ void report(TDialogueFixture &f, const QString &tat, const QStringList &orders, 
     f.enter(tat);
     for (int i = 0; i < orders.size(); ++i) {
         if (i > 0)
-            f.click(f.window->btWeitAuf);
+            f.click(TAnswerButton::WeitAuf);
         f.enter(orders.at(i));
     }
     // With several orders the break button is hidden; the scanned code still asks for the break.
@@ -103,7 +103,7 @@ void TestDialogueNextReport::travelRowOfAShortInstallation()
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f), (QStringList{QStringLiteral("14-14.03 p0 MZ1 O100"), QStringLiteral("14.03-14.95 p0 MZ1 O100"),
                                        QStringLiteral("14.95-15 p0 WEG O100")}));
-    QCOMPARE(f.thankYouShown, 2);
+    QCOMPARE(f.thankYouShown(), 2);
 }
 
 void TestDialogueNextReport::rowShortenedForTheTravelRow()
@@ -122,7 +122,7 @@ void TestDialogueNextReport::rowShortenedForTheTravelRow()
     report(f, QStringLiteral("60"), {QStringLiteral("A100")});
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f).size(), 4);
-    QCOMPARE(f.thankYouShown, 2);
+    QCOMPARE(f.thankYouShown(), 2);
 }
 
 void TestDialogueNextReport::partsEndAtTheReport()
@@ -146,7 +146,7 @@ void TestDialogueNextReport::partsEndAtTheReport()
     report(f, QStringLiteral("20"), {QStringLiteral("A1")});
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f).last(), QStringLiteral("9.01-10 p0 ... O1"));
-    QCOMPARE(f.thankYouShown, 2);
+    QCOMPARE(f.thankYouShown(), 2);
 }
 
 void TestDialogueNextReport::enteredBreakOverTwoOrders()
@@ -169,7 +169,7 @@ void TestDialogueNextReport::enteredBreakOverTwoOrders()
     report(f, QStringLiteral("20"), {QStringLiteral("A1")});
     QCOMPARE(f.message(), QString());
     QCOMPARE(bookings(f).last(), QStringLiteral("12-13 p0.5 ... O1"));
-    QCOMPARE(f.thankYouShown, 2);
+    QCOMPARE(f.thankYouShown(), 2);
 }
 
 void TestDialogueNextReport::nightShiftPulledToTheShift()
@@ -201,7 +201,7 @@ void TestDialogueNextReport::nightShiftPulledToTheShift()
     QCOMPARE(f.message(), QString());
     // The end of the working day five minutes after the shift is pulled to its end.
     QCOMPARE(bookings(f), (QStringList{QStringLiteral("10-14 p0 ... "), QStringLiteral("14-18 p0.5 ... ")}));
-    QCOMPARE(f.thankYouShown, 2);
+    QCOMPARE(f.thankYouShown(), 2);
 }
 
 QTEST_MAIN(TestDialogueNextReport)

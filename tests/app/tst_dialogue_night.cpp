@@ -4,7 +4,7 @@
 
 #include "support/DialogueFixture.h"
 
-#include <QLabel>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -20,8 +20,8 @@ QVariant moment(int day, int hour, int minute)
     return DateTime::toQDateTime(on(day, hour, minute));
 }
 
-const QString kNotSignedOff = QStringLiteral("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\n"
-                                             "Bitte lassen Sie die Zeiterfassung \n"
+const QString kNotSignedOff = QStringLiteral("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\r\n"
+                                             "Bitte lassen Sie die Zeiterfassung \r\n"
                                              "des letzten Arbeitstages kontrollieren.");
 
 // Employee 1008 works the night shift N from Monday to Friday: 22:00 to 06:00, held as 10 to 18,
@@ -109,10 +109,15 @@ void TestDialogueNight::panel()
     f.enter(QStringLiteral("A1"));
     QCOMPARE(f.state(), 7);
     QCOMPARE(f.message(), QString());
-    QCOMPARE(f.window->LastPC_Pause, pause);
-    QCOMPARE(f.window->lbSummen->text(), summen);
-    QCOMPARE(f.window->lbAuftragRest->text(), rest);
-    QCOMPARE(f.window->lbAuftragRest->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    const TPanelDisplay &panel = f.terminal->panel;
+    QCOMPARE(panel.summen, summen);
+    QCOMPARE(panel.auftragRest.text, rest);
+    QVERIFY(!panel.auftragRest.warning);
+    // The open hours the panel reckoned are the interval's less its breaks: the planned hours
+    // less the booked and the open ones give the rest shown.
+    const double open = (scan - DateTime::fromQDateTime(tatStart.toDateTime())) * 24 - pause;
+    const double shown = QLocale::system().toDouble(panel.auftragRest.text.section(QLatin1Char(' '), -1));
+    QVERIFY2(qAbs(shown - (10 - booked - open)) < 0.005, qPrintable(panel.auftragRest.text));
 }
 
 // Ja within five minutes after the end of the shift asks whether the employee works on. The end
@@ -141,9 +146,10 @@ void TestDialogueNight::shiftEndQuestion()
     QFETCH(int, minute);
     QFETCH(bool, asked);
 
-    TDialogueFixture f({QStringLiteral("/n2100")});
+    TDialogueFixture f({QStringLiteral("/n2100")}, false);
+    f.addSetting(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), QStringLiteral("5"));
+    f.start();
     arrange(f);
-    f.window->rundEndeAb = 5;
     f.addEmployee(mit, moment(day, 21, 55), moment(day + 1, 2, 0));
     TDialogueFixture::setNow(on(day + 1, hour, minute));
 
@@ -151,7 +157,7 @@ void TestDialogueNight::shiftEndQuestion()
     f.enter(QStringLiteral("90"));
     f.enter(QStringLiteral("+"));
     QCOMPARE(f.message(), QString());
-    QVERIFY(f.base.boxes.isEmpty());
+    QVERIFY(f.boxes().isEmpty());
     QCOMPARE(f.state(), asked ? 9 : 1);
     QCOMPARE(bookingCount(f), asked ? 0 : 1);
 }

@@ -1,20 +1,14 @@
-// The rules of single questions on the real main window and a real database: codes and
+// The rules of single questions on a real database: codes and
 // suffixes, the not-signed-off rule and the note, the interval test, closed orders, the
 // until-when and activity-end questions, messages closed by the next input, failed writes,
-// the search button, the keypad, and the end of the program from any question.
+// the search button, and the end of the program from any question.
 
 #include "support/DialogueFixture.h"
 
-#include "dialogs/FSearchTat.h"
-
-#include "app/InputEdit.h"
 #include "data/DM.h"
 
-#include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -34,8 +28,8 @@ int bookingCount(TDialogueFixture &f)
     return f.db.scalar(QStringLiteral("select count(*) from ZEITERFA")).toInt();
 }
 
-const QString kNotSignedOff = QStringLiteral("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\n"
-                                             "Bitte lassen Sie die Zeiterfassung \n"
+const QString kNotSignedOff = QStringLiteral("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\r\n"
+                                             "Bitte lassen Sie die Zeiterfassung \r\n"
                                              "des letzten Arbeitstages kontrollieren.");
 
 } // namespace
@@ -63,11 +57,10 @@ private slots:
     void messageClosedByNextInput();
     void idleTimer();
     void failedWrite();
+    void noteNotCleared();
+    void connectionLostAtTheNote();
     void searchPutsKeyIntoInput();
     void buttonSets();
-    void keypad();
-    void typing_data();
-    void typing();
     void exitWithoutBooking();
     void powerOffInAnyState();
 };
@@ -105,7 +98,7 @@ void TestDialogueRules::codesInState1()
     f.enter(input);
     QCOMPARE(f.state(), state);
     QCOMPARE(f.message(), message);
-    QCOMPARE(f.window->edInput->text(), QString());
+    QCOMPARE(f.terminal->input, QString());
 }
 
 void TestDialogueRules::numbersInState5_data()
@@ -145,14 +138,14 @@ void TestDialogueRules::numbersInState5()
 
     // A dropped input leaves even the panel alone; every other input ends with its refresh.
     const QString marker = QStringLiteral("(not refreshed)");
-    f.window->lbMitarbeiter->setText(marker);
+    f.terminal->panel.mitarbeiter = marker;
     f.enter(input);
     QCOMPARE(f.state(), state);
     QCOMPARE(f.message(), message);
     if (state == 6)
-        QCOMPARE(f.window->manstd, 7);
+        QCOMPARE(f.fields().manstd, 7);
     const bool dropped = state == 5 && message.isEmpty();
-    QCOMPARE(f.window->lbMitarbeiter->text(), dropped ? marker : QStringLiteral("Mitarbeiter: Muster 4711"));
+    QCOMPARE(f.terminal->panel.mitarbeiter, dropped ? marker : QStringLiteral("Mitarbeiter: Muster 4711"));
 }
 
 void TestDialogueRules::notSignedOff_data()
@@ -172,7 +165,7 @@ void TestDialogueRules::notSignedOff()
 
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), 2);
-    QVERIFY(f.window->NichtAbgemeldet);
+    QVERIFY(f.fields().NichtAbgemeldet);
     // The message window holds one text: the note replaces the warning.
     QCOMPARE(f.message(), note.isEmpty() ? kNotSignedOff : note);
     const QVariantList employee = employeeStart(f);
@@ -191,13 +184,15 @@ void TestDialogueRules::nightBoundary()
     for (int minute = 0; minute < 60; ++minute) {
         const QString boundary = QStringLiteral("21:%1").arg(minute, 2, 10, QLatin1Char('0'));
         // The boundary as the switch "/n21MM" gives it.
-        f.window->Nachtgrenze = (21 + minute / 60.0) / 24.0;
+        TCommandLineOptions options;
+        options.Nachtgrenze = (21 + minute / 60.0) / 24.0;
+        f.terminal->dialogue().SetOptions(options);
         const QDateTime onBoundary = at(21, minute, -1).toDateTime();
         for (const QDateTime &start : {onBoundary, onBoundary.addSecs(-60)}) {
             f.db.exec(QStringLiteral("update MITARBEI set MIARBSTART = ?, MITATSTART = ?"), {start, start});
             f.enter(QStringLiteral("4711"));
             const bool night = start == onBoundary;
-            QVERIFY2(f.window->nacht == night, qPrintable(boundary));
+            QVERIFY2(f.fields().nacht == night, qPrintable(boundary));
             QCOMPARE(f.state(), night ? 3 : 2);
             if (!night)
                 f.acknowledge();
@@ -268,7 +263,7 @@ void TestDialogueRules::intervalTest()
                             : state == 2 ? kNotSignedOff
                                          : QString();
     QCOMPARE(f.message(), message);
-    QCOMPARE(f.window->NichtAbgemeldet, state == 2);
+    QCOMPARE(f.fields().NichtAbgemeldet, state == 2);
 }
 
 void TestDialogueRules::activityTypes_data()
@@ -305,7 +300,7 @@ void TestDialogueRules::activityTypes()
     f.enter(QStringLiteral("20"));
     QCOMPARE(f.state(), state);
     QCOMPARE(f.message(), message);
-    QCOMPARE(f.window->tat, message.isEmpty() ? QStringLiteral("20") : QString());
+    QCOMPARE(f.fields().tat, message.isEmpty() ? QStringLiteral("20") : QString());
 }
 
 void TestDialogueRules::closedOrders_data()
@@ -362,8 +357,8 @@ void TestDialogueRules::closedOrders()
     f.enter(QStringLiteral("*"));
     f.enter(QStringLiteral("A2"));
     QCOMPARE(f.state(), furtherOrderAccepted ? 7 : 8);
-    QCOMPARE(f.window->auf.size(), furtherOrderAccepted ? 2 : 1);
-    QCOMPARE(f.window->auf.last().ANumm, furtherOrderAccepted ? QStringLiteral("A2") : QStringLiteral("A1"));
+    QCOMPARE(f.fields().auf.size(), furtherOrderAccepted ? 2 : 1);
+    QCOMPARE(f.fields().auf.last().ANumm, furtherOrderAccepted ? QStringLiteral("A2") : QStringLiteral("A1"));
 }
 
 void TestDialogueRules::endTimeByHand_data()
@@ -414,7 +409,7 @@ void TestDialogueRules::endTimeByHand()
         f.enter(QStringLiteral("A100"));
         QCOMPARE(f.state(), 5);
     } else {
-        f.click(f.window->btTatEndEingabe);
+        f.click(TAnswerButton::TatEndEingabe);
         QCOMPARE(f.state(), 13);
     }
 
@@ -422,7 +417,7 @@ void TestDialogueRules::endTimeByHand()
     f.enter(minute);
     QCOMPARE(f.state(), state);
     QCOMPARE(f.message(), message);
-    QCOMPARE(DateTime::toQDateTime(f.window->ScanZeit), DateTime::toQDateTime(scanZeit));
+    QCOMPARE(DateTime::toQDateTime(f.fields().ScanZeit), DateTime::toQDateTime(scanZeit));
 }
 
 void TestDialogueRules::messageClosedByNextInput()
@@ -438,14 +433,14 @@ void TestDialogueRules::messageClosedByNextInput()
 
     // The first Ja only acknowledges the note; it is not handled, so the panel stays as it is.
     const QString marker = QStringLiteral("(not refreshed)");
-    f.window->lbMitarbeiter->setText(marker);
-    f.click(f.window->btJA);
+    f.terminal->panel.mitarbeiter = marker;
+    f.click(TAnswerButton::Ja);
     QVERIFY(!f.messageShown());
     QCOMPARE(f.state(), 2);
-    QCOMPARE(f.window->lbMitarbeiter->text(), marker);
+    QCOMPARE(f.terminal->panel.mitarbeiter, marker);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
 
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.state(), 1);
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 1);
 }
@@ -457,32 +452,32 @@ void TestDialogueRules::idleTimer()
     TDialogueFixture f;
     f.addEmployee(QStringLiteral("4711"));
     TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
-    const QTimer *idle = f.window->tmInaktiv;
-    QVERIFY(idle->isActive());
+    const bool &idle = f.terminal->idleTimerActive;
+    QVERIFY(idle);
 
     // A minute without input drops the connection; the next personnel number connects again.
-    f.window->tmInaktivTimer();
-    QVERIFY(!f.window->DM->IBCConnection.isConnected());
+    f.terminal->session().IdleTimeout();
+    QVERIFY(!f.dm().IBCConnection.isConnected());
     f.enter(QStringLiteral("4712"));
-    QVERIFY(f.window->DM->IBCConnection.isConnected());
+    QVERIFY(f.dm().IBCConnection.isConnected());
     QCOMPARE(f.message(), QString::fromUtf8("Personalnummer ungültig !"));
-    QVERIFY(idle->isActive());
+    QVERIFY(idle);
 
     // Programmende only acknowledges the message, but as an answer button it stops the timer.
-    f.click(f.window->btEnde);
+    f.click(TAnswerButton::Ende);
     QVERIFY(!f.messageShown());
-    QVERIFY(f.window->isVisible());
-    QVERIFY(!idle->isActive());
+    QVERIFY(!f.terminal->closed);
+    QVERIFY(!idle);
 
     // The end of a dialogue starts it; the next personnel number stops it.
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), 2);
-    f.click(f.window->btNEIN);
+    f.click(TAnswerButton::Nein);
     QCOMPARE(f.state(), 1);
-    QVERIFY(idle->isActive());
+    QVERIFY(idle);
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), 2);
-    QVERIFY(!idle->isActive());
+    QVERIFY(!idle);
 }
 
 void TestDialogueRules::failedWrite()
@@ -494,12 +489,67 @@ void TestDialogueRules::failedWrite()
     TDialogueFixture::setNow(TDialogueFixture::today(7, 0));
 
     f.enter(QStringLiteral("4711"));
-    f.click(f.window->btJA);
+    f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
     QCOMPARE(f.state(), 2);
-    QCOMPARE(f.thankYouShown, 0);
+    QCOMPARE(f.thankYouShown(), 0);
     QVERIFY(employeeStart(f).at(0).isNull());
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
+}
+
+// The note is shown even when it cannot be cleared: it shows again at the next scan, and the
+// dialogue goes on with the activity.
+void TestDialogueRules::noteNotCleared()
+{
+    TDialogueFixture f;
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0), QStringLiteral("Bitte im Büro melden"));
+    f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
+    f.db.exec(QStringLiteral("alter table MITARBEI add constraint CK_TEST_KEEP_NOTE check (MIZMKTEXT is not null)"));
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 3);
+    QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    f.acknowledge();
+
+    f.enter(QStringLiteral("20"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    QCOMPARE(f.message(), QString());
+    QCOMPARE(f.state(), 4);
+    QCOMPARE(f.db.scalar(QStringLiteral("select MIZMKTEXT from MITARBEI")).toString(), QStringLiteral("Bitte im Büro melden"));
+}
+
+// The server is out of reach as the note is shown: the dialogue starts again with the usual
+// message, and the next scan, with the server back, shows the note again.
+void TestDialogueRules::connectionLostAtTheNote()
+{
+    TDialogueFixture f;
+    const QString note = QStringLiteral("Bitte im Büro melden");
+    f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0), note);
+    TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
+    TDbConnection &connection = f.dm().IBCConnection;
+    const QString database = connection.database();
+    f.terminal->onMessage = [&](const QString &text) {
+        if (text == note && connection.database() == database) {
+            connection.close();
+            connection.setDatabase(database + QStringLiteral(".weg"));
+        }
+    };
+
+    f.enter(QStringLiteral("4711"));
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    QCOMPARE(f.message(), TDbConnection::kKeineVerbindung);
+    QCOMPARE(f.state(), 1);
+    QVERIFY(f.terminal->idleTimerActive);
+    f.acknowledge();
+
+    f.terminal->onMessage = {};
+    connection.setDatabase(database);
+    f.enter(QStringLiteral("4711"));
+    QCOMPARE(f.state(), 3);
+    QCOMPARE(f.message(), note);
+    QVERIFY(f.db.scalar(QStringLiteral("select MIZMKTEXT from MITARBEI")).isNull());
 }
 
 void TestDialogueRules::searchPutsKeyIntoInput()
@@ -509,13 +559,13 @@ void TestDialogueRules::searchPutsKeyIntoInput()
     f.addActivity(QStringLiteral("20"), QStringLiteral("P"));
     TDialogueFixture::setNow(TDialogueFixture::today(9, 0));
     f.enter(QStringLiteral("4711"));
-    QCOMPARE(f.window->btSearch->text(), QString::fromUtf8("T&ätigkeitssuche"));
+    QCOMPARE(f.terminal->question.searchCaption, QString::fromUtf8("T&ätigkeitssuche"));
 
-    TDialogueFixture::whenModal<TFrmSearchTat>([](TFrmSearchTat *search) { search->btOk->click(); });
-    f.click(f.window->btSearch);
+    f.terminal->searchActivity = [] { return QStringLiteral("20"); };
+    f.click(TAnswerButton::Search);
     QCOMPARE(f.state(), 3);
-    QCOMPARE(f.window->edInput->text(), QStringLiteral("20"));
-    f.click(f.window->btOK);
+    QCOMPARE(f.terminal->input, QStringLiteral("20"));
+    f.enter(f.terminal->input);
     QCOMPARE(f.state(), 4);
 }
 
@@ -524,8 +574,10 @@ void TestDialogueRules::searchPutsKeyIntoInput()
 void TestDialogueRules::buttonSets()
 {
     TDialogueFixture f({QStringLiteral("/ab_eingabe"), QStringLiteral("/te_eingabe"), QStringLiteral("/pause"),
-                        QStringLiteral("/pau_eingabe")});
-    f.window->rundEndeAb = 15;
+                        QStringLiteral("/pau_eingabe")},
+                       false);
+    f.addSetting(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), QStringLiteral("15"));
+    f.start();
     f.addEmployee(QStringLiteral("4700"));
     f.addEmployee(QStringLiteral("4711"), at(7, 0), at(8, 0));
     f.addShiftPlan(QStringLiteral("4711"));
@@ -536,16 +588,28 @@ void TestDialogueRules::buttonSets()
     // Ten minutes after the end of the shift, so that Ja asks whether the employee works on.
     TDialogueFixture::setNow(TDialogueFixture::today(16, 10));
 
-    TfrmMain &w = *f.window;
-    // The thirteen answer buttons in a fixed order.
-    const QPushButton *const answers[] = {
-        w.btEnde, w.btJA, w.btNEIN, w.btArbBegEingabe, w.btTatEndEingabe, w.btSearch, w.btStorno,
-        w.btArbeitsende, w.btText, w.btWeitAuf, w.btKeinePause, w.btKeinePauseArbEnd, w.btPauseEing};
-    const auto shown = [&answers] {
+    // The thirteen answer buttons in a fixed order, with the captions of the main window.
+    const TQuestionDisplay &question = f.terminal->question;
+    const auto shown = [&question] {
+        const std::pair<TAnswerButton, QString> answers[] = {
+            {TAnswerButton::Ende, QStringLiteral("&Programmende")},
+            {TAnswerButton::Ja, QStringLiteral("&Ja")},
+            {TAnswerButton::Nein, QStringLiteral("&Nein")},
+            {TAnswerButton::ArbBegEingabe, QStringLiteral("Arbeits&beg.eingabe")},
+            {TAnswerButton::TatEndEingabe, QString::fromUtf8("nachträgliche Eingabe")},
+            {TAnswerButton::Search, question.searchCaption},
+            {TAnswerButton::Storno, QStringLiteral("&Storno")},
+            {TAnswerButton::Arbeitsende, QStringLiteral("&Arbeitsende")},
+            {TAnswerButton::Text, QStringLiteral("&Texteingabe")},
+            {TAnswerButton::WeitAuf, question.furtherCaption},
+            {TAnswerButton::KeinePause, QStringLiteral("Pause &durchgearbeitet")},
+            {TAnswerButton::KeinePauseArbEnd, QStringLiteral("P. du&rchgearb. Arb-ende")},
+            {TAnswerButton::PauseEing, QStringLiteral("&Pause eingeben")},
+        };
         QStringList captions;
-        for (const QPushButton *b : answers) {
-            if (b->isVisible())
-                captions << b->text();
+        for (const auto &[button, caption] : answers) {
+            if (question.buttons.testFlag(button))
+                captions << caption;
         }
         return captions;
     };
@@ -612,47 +676,6 @@ void TestDialogueRules::buttonSets()
     }
 }
 
-void TestDialogueRules::keypad()
-{
-    TDialogueFixture f;
-    f.click(f.window->btKeyb4);
-    f.click(f.window->btKeyb7);
-    f.click(f.window->btKeyb2);
-    QCOMPARE(f.window->edInput->text(), QStringLiteral("472"));
-    f.click(f.window->btEntf);
-    f.click(f.window->btKeyb1);
-    QCOMPARE(f.window->edInput->text(), QStringLiteral("471"));
-    f.click(f.window->btEntf);
-    f.click(f.window->btEntf);
-    f.click(f.window->btEntf);
-    f.click(f.window->btEntf);
-    QCOMPARE(f.window->edInput->text(), QString());
-    QCOMPARE(f.state(), 1);
-}
-
-void TestDialogueRules::typing_data()
-{
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("letters become capitals") << "a100" << "A100";
-    QTest::newRow("comma deletes the character before") << "47,1" << "41";
-    QTest::newRow("comma on an empty field") << ",5" << "5";
-    QTest::newRow("thirteenth character refused") << "0000004711-MX" << "0000004711-M";
-}
-
-void TestDialogueRules::typing()
-{
-    QFETCH(QString, keys);
-    QFETCH(QString, text);
-    TDialogueFixture f;
-    f.window->edInput->setFocus();
-    QTest::keyClicks(f.window->edInput, keys);
-    QCOMPARE(f.window->edInput->text(), text);
-    // Text the program puts into the field is taken whole.
-    f.window->edInput->setText(QStringLiteral("ABCDEFGHIJKLMN"));
-    QCOMPARE(f.window->edInput->text(), QStringLiteral("ABCDEFGHIJKLMN"));
-}
-
 void TestDialogueRules::exitWithoutBooking()
 {
     TDialogueFixture f;
@@ -666,7 +689,7 @@ void TestDialogueRules::exitWithoutBooking()
     QCOMPARE(f.state(), 7);
 
     f.enter(QStringLiteral("EXIT......S"));
-    QTRY_VERIFY(!f.window->isVisible());
+    QVERIFY(f.terminal->closed);
     QCOMPARE(bookingCount(f), 0);
     QCOMPARE(employeeStart(f).at(1).toDateTime(), at(8, 0).toDateTime());
     QCOMPARE(f.powerOff.calls, 0);
@@ -685,7 +708,7 @@ void TestDialogueRules::powerOffInAnyState()
     // A command code passes the suffix check of every question.
     f.enter(QStringLiteral("PCABSCHAL.S"));
     QCOMPARE(f.powerOff.calls, 1);
-    QCOMPARE(f.window->DM, nullptr);
+    QCOMPARE(f.terminal->session().dataModule(), nullptr);
     QCOMPARE(bookingCount(f), 0);
 }
 

@@ -1,10 +1,6 @@
 #include "common/Clock.h"
-#include "app/InputEdit.h"
-#include "data/DM.h"
-#include "support/MainWindowFixture.h"
+#include "support/DialogueFixture.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -14,9 +10,9 @@ QDate today()
     return QDate::currentDate();
 }
 
-TDateTime todayAt(int h, int m)
+TDateTime todayAt(int h, int m, int sec = 0)
 {
-    return DateTime::fromQDateTime(QDateTime(today(), QTime(h, m)));
+    return DateTime::fromQDateTime(QDateTime(today(), QTime(h, m, sec)));
 }
 
 QString shortDate(const QDate &d)
@@ -24,12 +20,11 @@ QString shortDate(const QDate &d)
     return QLocale::system().toString(d, QLocale::ShortFormat);
 }
 
-const QColor red(255, 0, 0);
-const QColor black(0, 0, 0);
-
-QColor colorOf(const QLabel *label)
+// Every line of the panel, in the order of the group.
+QStringList lines(const TPanelDisplay &p)
 {
-    return label->palette().color(QPalette::WindowText);
+    return {p.mitarbeiter, p.zeitintervall, p.summen, p.urlAnspr, p.tat, p.ofNumm, p.aNumm, p.aKunde,
+            p.gegenSt, p.fertigBis.text, p.auftragRest.text, p.tatRest.text, p.weitAuf1, p.weitAuf2, p.weitAuf3};
 }
 
 } // namespace
@@ -41,9 +36,9 @@ class TestPanel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowFixture> f;
+    std::unique_ptr<TDialogueFixture> f;
 
-    TfrmMain &w() { return f->window(); }
+    const TPanelDisplay &panel() const { return f->terminal->panel; }
 
     // Employee 4711 at work since 07:00 with an early shift that has a quarter-hour unpaid break
     // at 09:00 and a paid one of ten minutes at 10:00; 2 h booked today and 3 h on Monday.
@@ -75,35 +70,29 @@ class TestPanel : public QObject
             db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, ZETARMTAT) values ('4711', ?, 7, 10, 0, '20')", {monday});
     }
 
-    // The dialogue's state at a report of activity 20 at 11:30 on the given orders.
-    void serve(const QString &mit, const QString &tat, int orders, int qu = 7)
+    // A report of the activity on the given number of orders (offers for activity 30), each
+    // one answered as the employee would.
+    void serve(const QString &tat, int orders)
     {
-        w().DM->IBCConnection.open();
-        w().DM->OpenAllTables();
-        w().mit = mit;
-        w().tat = tat;
-        w().ScanZeit = todayAt(11, 30);
-        w().qu = qu;
-        w().auf.clear();
-        for (int i = 1; i <= orders; ++i)
-            w().auf.append(TAuftrag{QStringLiteral("A%1").arg(i), QStringLiteral("O%1").arg(i), QStringLiteral("Kunde Eins"),
-                                    QStringLiteral("Pumpe"), DateTime::fromQDate(today().addDays(30))});
-        w().RefreshInfoPanel();
-    }
-
-    QList<QLabel *> labels()
-    {
-        return w().GroupBox2->findChildren<QLabel *>();
+        const QString prefix = tat == "30" ? QStringLiteral("O") : QStringLiteral("A");
+        f->enter("4711");
+        f->enter(tat);
+        for (int i = 1; i <= orders; ++i) {
+            if (i > 1)
+                f->enter("WEIT.AUFT.S");
+            f->enter(prefix + QString::number(i));
+        }
+        QVERIFY2(!f->messageShown(), qPrintable(f->message()));
+        QCOMPARE(f->state(), 7);
     }
 
 private slots:
     void init()
     {
         Clock::setFixed(todayAt(11, 30));
-        f = std::make_unique<MainWindowFixture>();
+        f = std::make_unique<TDialogueFixture>(QStringList{"/pau_eingabe"}, false);
         arrange();
         f->start();
-        QVERIFY(f->boxes.isEmpty());
     }
     void cleanup()
     {
@@ -113,9 +102,8 @@ private slots:
 
     void emptyWithoutEmployee()
     {
-        QCOMPARE(labels().size(), 15);
-        for (QLabel *l : labels())
-            QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+        for (const QString &line : lines(panel()))
+            QVERIFY2(line.isEmpty(), qPrintable(line));
     }
 
     // Seven orders: the first in full, the second to sixth on the three lines, then only "...".
@@ -132,35 +120,34 @@ private slots:
     void sevenOrders()
     {
         QFETCH(QString, tat);
-        serve("4711", tat, 7);
-        QCOMPARE(w().lbMitarbeiter->text(), QString("Mitarbeiter: Huber Franz"));
-        QCOMPARE(w().lbZeitintervall->text(), QString("Intervall: 07:00 - 11:30"));
+        serve(tat, 7);
+        QCOMPARE(panel().mitarbeiter, QString("Mitarbeiter: Huber Franz"));
+        QCOMPARE(panel().zeitintervall, QString("Intervall: 07:00 - 11:30"));
         // Open hours 4.5 less the shift's breaks in the interval (0.25 unpaid + 1/6 paid).
-        QCOMPARE(w().LastPC_Pause, 0.25 + 1.0 / 6);
         const bool monday = today().dayOfWeek() == 1;
-        QCOMPARE(w().lbSummen->text(), QStringLiteral("Tag: 6,1 h Woche: %1 h").arg(monday ? "6,1" : "9,1"));
+        QCOMPARE(panel().summen, QStringLiteral("Tag: 6,1 h Woche: %1 h").arg(monday ? "6,1" : "9,1"));
         // One month of a yearly 25 days of 8 hours.
-        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 16,67 h"));
-        QCOMPARE(w().lbOfNumm->text(), QString("Offert: O1"));
-        QCOMPARE(w().lbANumm->text(), QString("Auftrag: A1"));
-        QCOMPARE(w().lbAKunde->text(), QString("Kunde: Kunde Eins"));
-        QCOMPARE(w().lbGegenSt->text(), QString("Gegenstand: Pumpe"));
-        QCOMPARE(w().lbFertigBis->text(), "Fertig bis: " + shortDate(today().addDays(30)));
-        QCOMPARE(colorOf(w().lbFertigBis), black);
-        // All activities of offer O1 (15 planned, 3 done), not those of O10.
-        QCOMPARE(w().lbAuftragRest->text(), QString("Auftrag: 15,00 Rest: 7,92"));
-        QCOMPARE(colorOf(w().lbAuftragRest), black);
+        QCOMPARE(panel().urlAnspr, QString("Url.anspruch: 16,67 h"));
+        QCOMPARE(panel().ofNumm, QString("Offert: O1"));
+        QCOMPARE(panel().aNumm, QString("Auftrag: A1"));
+        QCOMPARE(panel().aKunde, QString("Kunde: Kunde Eins"));
+        QCOMPARE(panel().gegenSt, QString("Gegenstand: Pumpe"));
+        QCOMPARE(panel().fertigBis.text, "Fertig bis: " + shortDate(today().addDays(30)));
+        QVERIFY(!panel().fertigBis.warning);
+        // All activities of offer O1 (15 planned, 3 done), not those of O10; 4.08 h open.
+        QCOMPARE(panel().auftragRest.text, QString("Auftrag: 15,00 Rest: 7,92"));
+        QVERIFY(!panel().auftragRest.warning);
         if (tat == "20") {
-            QCOMPARE(w().lbTat->text(), QString::fromUtf8("Tätigkeit: Montage"));
-            QCOMPARE(w().lbTatRest->text(), QString::fromUtf8("Tätigkeit: 10,00 Rest: 3,92"));
-            QCOMPARE(colorOf(w().lbTatRest), black);
+            QCOMPARE(panel().tat, QString::fromUtf8("Tätigkeit: Montage"));
+            QCOMPARE(panel().tatRest.text, QString::fromUtf8("Tätigkeit: 10,00 Rest: 3,92"));
+            QVERIFY(!panel().tatRest.warning);
         } else {
             // Offer O1 has no row for activity 30: the order line alone.
-            QVERIFY(w().lbTatRest->text().isEmpty());
+            QVERIFY(panel().tatRest.text.isEmpty());
         }
-        QTEST(w().lbWeitAuf1->text(), "weitAuf1");
-        QTEST(w().lbWeitAuf2->text(), "weitAuf2");
-        QTEST(w().lbWeitAuf3->text(), "weitAuf3");
+        QTEST(panel().weitAuf1, "weitAuf1");
+        QTEST(panel().weitAuf2, "weitAuf2");
+        QTEST(panel().weitAuf3, "weitAuf3");
     }
 
     void warningColours_data()
@@ -181,25 +168,24 @@ private slots:
         QFETCH(bool, lateRed);
         QFETCH(bool, restRed);
         f->db.exec("update AUFSSTD set ASSOLLSTD = ? where ASOFNUMM = 'O1' and ASRMTAT = '20'", {planned});
-        serve("4711", "20", 1);
-        w().auf.first().FertDat = DateTime::fromQDate(today().addDays(finishInDays));
-        w().RefreshInfoPanel();
-        QCOMPARE(colorOf(w().lbFertigBis), lateRed ? red : black);
-        QCOMPARE(colorOf(w().lbTatRest), restRed ? red : black);
+        f->db.exec("update AUFTRAG set ASFERTDAT = ? where ANUMM = 'A1'", {today().addDays(finishInDays)});
+        serve("20", 1);
+        QCOMPARE(panel().fertigBis.warning, lateRed);
+        QCOMPARE(panel().tatRest.warning, restRed);
         // The whole offer: planned + 5 of the other activity, 3 done, about 4.08 open.
-        QCOMPARE(colorOf(w().lbAuftragRest), planned + 5 - 3 - 4.08 < 0 ? red : black);
-        QVERIFY(w().lbTatRest->text().contains(restRed ? "Rest: -" : "Rest: 3,92"));
-        QVERIFY(w().lbWeitAuf1->text().isEmpty());
+        QCOMPARE(panel().auftragRest.warning, planned + 5 - 3 - 4.08 < 0);
+        QVERIFY(panel().tatRest.text.contains(restRed ? "Rest: -" : "Rest: 3,92"));
+        QVERIFY(panel().weitAuf1.isEmpty());
     }
 
     // At the work-start question only the name is shown.
     void workStartQuestion()
     {
-        serve("4711", QString(), 0, 2);
-        QCOMPARE(w().lbMitarbeiter->text(), QString("Mitarbeiter: Huber Franz"));
-        for (QLabel *l : labels())
-            if (l != w().lbMitarbeiter)
-                QVERIFY2(l->text().isEmpty(), qPrintable(l->text()));
+        f->enter("4712");
+        QCOMPARE(f->state(), 2);
+        QCOMPARE(panel().mitarbeiter, QString("Mitarbeiter: Maier Eva"));
+        for (const QString &line : lines(panel()).mid(1))
+            QVERIFY2(line.isEmpty(), qPrintable(line));
     }
 
     // The vacation entitlement is read at the employee's scan and kept for the dialogue: a
@@ -207,59 +193,36 @@ private slots:
     void vacationReadOncePerDialogue()
     {
         f->db.exec("insert into TAETIGKE (TANUMM, TANAME, TATART, TAKONUMM, TAWEGZUL, TARMTAT) values ('90', 'Urlaub', 'U', '001', '...', '90')");
-        const auto input = [this](const QString &text) {
-            w().edInput->setText(text);
-            QTest::keyClick(w().edInput, Qt::Key_Return);
-        };
-        input("4711");
-        QCOMPARE(w().qu, 3);
-        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 16,67 h"));
+        f->enter("4711");
+        QCOMPARE(f->state(), 3);
+        QCOMPARE(panel().urlAnspr, QString("Url.anspruch: 16,67 h"));
 
         f->db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN, ZETARMTAT) values ('4711', ?, 7, 15.5, 0.5, '90')",
                    {QDate(today().year(), today().month(), 1)});
-        input("20");
-        QCOMPARE(w().qu, 4);
-        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 16,67 h"));
+        f->enter("20");
+        QCOMPARE(f->state(), 4);
+        QCOMPARE(panel().urlAnspr, QString("Url.anspruch: 16,67 h"));
 
-        input("STORNO....S");
-        QCOMPARE(w().qu, 1);
-        input("4711");
-        QCOMPARE(w().lbUrlAnspr->text(), QString("Url.anspruch: 8,67 h"));
+        f->enter("STORNO....S");
+        QCOMPARE(f->state(), 1);
+        f->enter("4711");
+        QCOMPARE(panel().urlAnspr, QString("Url.anspruch: 8,67 h"));
     }
 
     // The break figure is kept per employee and scan time: an entered break shows in the
     // interval but does not change the sums until the scan time or the employee changes.
     void breakCache()
     {
-        serve("4711", "20", 0);
-        const QString sums = w().lbSummen->text();
-        QCOMPARE(w().LastPC_Mit, QString("4711"));
-        QCOMPARE(w().LastPC_Scanzeit, todayAt(11, 30));
+        serve("20", 1);
+        const QString sums = panel().summen;
+        const QString rest = panel().auftragRest.text;
 
-        w().PausenDauer = 20;
-        w().RefreshInfoPanel();
-        QCOMPARE(w().lbZeitintervall->text(), QString("Intervall: 07:00 - 11:30 Pau:20min"));
-        QCOMPARE(w().LastPC_Pause, 0.25 + 1.0 / 6);
-        QCOMPARE(w().lbSummen->text(), sums);
-
-        w().ScanZeit = todayAt(11, 45);
-        w().RefreshInfoPanel();
-        QCOMPARE(w().LastPC_Pause, 20 / 60.0);
-        QCOMPARE(w().LastPC_Scanzeit, todayAt(11, 45));
-
-        // A break longer than the interval is cut to it, and stays cut for the booking.
-        w().PausenDauer = 999;
-        w().mit = "4712";
-        w().RefreshInfoPanel();
-        QCOMPARE(w().lbMitarbeiter->text(), QString("Mitarbeiter: Maier Eva"));
-        QVERIFY(w().lbZeitintervall->text().isEmpty()); // not at work
-        QCOMPARE(w().LastPC_Mit, QString("4711"));
-        f->db.exec("update MITARBEI set MITATSTART = ?, MIARBSTART = ? where MINUMM = '4712'",
-                   {QDateTime(today(), QTime(11, 0)), QDateTime(today(), QTime(11, 0))});
-        w().RefreshInfoPanel();
-        QCOMPARE(w().LastPC_Mit, QString("4712"));
-        QCOMPARE(w().PausenDauer, 45);
-        QCOMPARE(w().LastPC_Pause, 0.75);
+        f->enter("PAUSEEING.S");
+        f->enter("20");
+        QCOMPARE(f->state(), 7);
+        QCOMPARE(panel().zeitintervall, QString("Intervall: 07:00 - 11:30 Pau:20min"));
+        QCOMPARE(panel().summen, sums);
+        QCOMPARE(panel().auftragRest.text, rest);
     }
 
     // An entered break is cut to the whole minutes of the interval, and only when it is longer:
@@ -281,15 +244,13 @@ private slots:
         QFETCH(QTime, scan);
         QFETCH(int, entered);
         QFETCH(int, kept);
-        w().DM->IBCConnection.open();
-        w().DM->OpenAllTables();
-        w().mit = "4711"; // at work since 07:00
-        w().qu = 7;
-        w().ScanZeit = DateTime::fromQDateTime(QDateTime(today(), scan));
-        w().PausenDauer = entered;
-        w().RefreshInfoPanel();
-        QCOMPARE(w().PausenDauer, kept);
-        QCOMPARE(w().LastPC_Pause, kept / 60.0);
+        Clock::setFixed(DateTime::fromQDateTime(QDateTime(today(), scan)));
+        serve("20", 1);
+        f->enter("PAUSEEING.S");
+        f->enter(QString::number(entered));
+        QCOMPARE(f->state(), 7);
+        QCOMPARE(f->fields().PausenDauer, kept);
+        QVERIFY(panel().zeitintervall.endsWith(QStringLiteral(" Pau:%1min").arg(kept)));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "common/Clock.h"
 #include "data/DM.h"
 #include "platform/Version.h"
+#include "app/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include <QCheckBox>
@@ -82,20 +83,20 @@ private slots:
     {
         MainWindowFixture f;
         TfrmMain &w = f.create({"/pause", "/xyz", "/trevalmund"});
-        QVERIFY(w.PauseDurcharbeiten);
-        QVERIFY(!w.Trevalmund);
+        QVERIFY(w.session().options().PauseDurcharbeiten);
+        QVERIFY(!w.session().options().Trevalmund);
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes.at(0).first, TMessageIcon::None);
         QCOMPARE(f.boxes.at(0).second,
                  QString("usage message\r\nParameter:  /nHHMM /tHHMM /eHHMM /pause /abwesend /trevalmund "
                          "/AB_Eingabe /TE_Eingabe /Pau_Eingabe /Regie_ohne_Text"));
-        for (QPushButton *key : {w.btKeybB, w.btKeybM, w.btKeybT, w.btKeybH})
+        for (QPushButton *key : {ctl<QPushButton>(w, "btKeybB"), ctl<QPushButton>(w, "btKeybM"), ctl<QPushButton>(w, "btKeybT"), ctl<QPushButton>(w, "btKeybH")})
             QVERIFY(key->isHidden());
 
         MainWindowFixture g;
         TfrmMain &v = g.create({"/TREVALMUND"});
         QVERIFY(g.boxes.isEmpty());
-        for (QPushButton *key : {v.btKeybB, v.btKeybM, v.btKeybT, v.btKeybH})
+        for (QPushButton *key : {ctl<QPushButton>(v, "btKeybB"), ctl<QPushButton>(v, "btKeybM"), ctl<QPushButton>(v, "btKeybT"), ctl<QPushButton>(v, "btKeybH")})
             QVERIFY(!key->isHidden());
     }
 
@@ -108,20 +109,20 @@ private slots:
         QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).second));
         QCOMPARE(w.windowTitle(), QString::fromUtf8("ZMK4  Müller Metallbau  ") + programVersion());
         QVERIFY(!programVersion().isEmpty());
-        QCOMPARE(w.rundEndeAb, 15);
-        QCOMPARE(w.qu, 1);
-        QCOMPARE(w.lbMessage->text(), QString("Bitte geben Sie Ihre Personalnummer ein!"));
-        QCOMPARE(w.edInput->text(), QString());
-        QCOMPARE(w.pnlUhrzeit->text(), QString("10:00:00"));
+        QCOMPARE(w.session().dialogue().state().rundEndeAb, 15);
+        QCOMPARE(w.session().dialogue().question(), 1);
+        QCOMPARE(ctl<QLabel>(w, "lbMessage")->text(), QString("Bitte geben Sie Ihre Personalnummer ein!"));
+        QCOMPARE(ctl<TInputEdit>(w, "edInput")->text(), QString());
+        QCOMPARE(ctl<QLabel>(w, "pnlUhrzeit")->text(), QString("10:00:00"));
         QCOMPARE(w.minimumSize(), w.size());
-        QVERIFY(w.tmInaktiv->isActive());
-        QVERIFY(w.Timer1->isActive());
+        QVERIFY(ctl<QTimer>(w, "tmInaktiv")->isActive());
+        QVERIFY(ctl<QTimer>(w, "Timer1")->isActive());
         // The connection is dropped until the first input; the check box follows it.
-        QVERIFY(w.DM);
-        QVERIFY(!w.DM->IBCConnection.isConnected());
-        QVERIFY(!w.cbxConnect->isChecked());
-        w.DM->IBCConnection.open();
-        QVERIFY(w.cbxConnect->isChecked());
+        QVERIFY(w.session().dataModule());
+        QVERIFY(!w.session().dataModule()->IBCConnection.isConnected());
+        QVERIFY(!ctl<QCheckBox>(w, "cbxConnect")->isChecked());
+        w.session().dataModule()->IBCConnection.open();
+        QVERIFY(ctl<QCheckBox>(w, "cbxConnect")->isChecked());
     }
 
     void missingSettingGivesZero()
@@ -129,7 +130,7 @@ private slots:
         MainWindowFixture f;
         TfrmMain &w = f.start();
         QVERIFY(f.boxes.isEmpty());
-        QCOMPARE(w.rundEndeAb, 0);
+        QCOMPARE(w.session().dialogue().state().rundEndeAb, 0);
     }
 
     // Whether the database can't be reached or its folder table can't be read, the message
@@ -162,8 +163,8 @@ private slots:
         QVERIFY(text.size() > head.size());
         QVERIFY(!text.contains(QStringLiteral("pinewheel")));
         // No first question, and the program ends.
-        QVERIFY(w.lbMessage->text().isEmpty());
-        QVERIFY(!w.tmInaktiv->isActive());
+        QVERIFY(ctl<QLabel>(w, "lbMessage")->text().isEmpty());
+        QVERIFY(!ctl<QTimer>(w, "tmInaktiv")->isActive());
         QTRY_VERIFY(!w.isVisible());
     }
 };

@@ -59,7 +59,7 @@ void WalkthroughTest::reportOfHuber()
     TDialogueFixture::setNow(moment);
     TDialogueFixture f;
     // The script runs in a process of its own, which the engine lets in only while this one
-    // holds the database closed; the window has closed its connection after start-up.
+    // holds the database closed; the terminal has closed its connection after start-up.
     f.db.connection().close();
     loadDemo(f.db, moment);
     f.db.connection().open();
@@ -83,7 +83,7 @@ void WalkthroughTest::reportOfHuber()
         QCOMPARE(f.state(), s.state);
         QCOMPARE(f.prompt(), s.prompt);
     }
-    QCOMPARE(f.thankYouShown, 1);
+    QCOMPARE(f.thankYouShown(), 1);
 
     const auto rows = f.db.rows(QStringLiteral("SELECT ZETARMTAT, ZEOFNUMM, MIN(ZEANFANG), MAX(ZEENDE) FROM ZEITERFA "
                                                "WHERE ZEMINUMM = '1001' AND ZEAUFZDAT = CURRENT_DATE "

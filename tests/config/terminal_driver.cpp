@@ -1,7 +1,7 @@
-// One terminal for the tests of several terminals on one server: the real main window on the
+// One terminal for the tests of several terminals on one server: the headless terminal on the
 // server that run-server-test provides, driven by commands on standard input, one line each:
 //   at HH:MM      pins the terminal's clock to today at that time
-//   enter TEXT    types TEXT into the input field as a scanner does, then Enter
+//   enter TEXT    gives TEXT as the input field does at Enter
 //   ja            clicks the Ja button
 // Every command is answered with one line on standard output, fields separated by tabs: the
 // dialogue state, the number of thank-you windows so far, the text of the message window and
@@ -9,14 +9,11 @@
 // the answer, as the employee would. A test that writes the same command to two drivers one
 // after the other has both of them start it within a few microseconds of each other.
 #include "common/Clock.h"
-#include "support/MainWindowFixture.h"
+#include "headless/HeadlessTerminal.h"
+#include "headless/Installation.h"
 
-#include "app/InputEdit.h"
-
-#include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
+#include <QCoreApplication>
+#include <QDateTime>
 
 #include <iostream>
 #include <string>
@@ -28,30 +25,30 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-QByteArray serverFirmenIni()
+TInstallation::Connection serverConnection()
 {
-    return "[CONNECTION1]\r\nServer=127.0.0.1\r\nPort=" + qgetenv("ZMK_SERVER_PORT") + "\r\nDataBase="
-           + qgetenv("ZMK_SERVER_DATABASE") + "\r\nUser=" + qgetenv("ZMK_SERVER_USER") + "\r\nPassword="
-           + qgetenv("ZMK_SERVER_PASSWORD") + "\r\nText=Testfirma\r\n";
+    TInstallation::Connection connection;
+    connection.host = QStringLiteral("127.0.0.1");
+    connection.port = qEnvironmentVariable("ZMK_SERVER_PORT");
+    connection.database = qEnvironmentVariable("ZMK_SERVER_DATABASE");
+    connection.user = qEnvironmentVariable("ZMK_SERVER_USER");
+    connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
+    return connection;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("ZMK_SERVER_PORT")) {
         std::cerr << "terminal_driver: run it under run-server-test\n";
         return 2;
     }
-    MainWindowFixture f;
-    f.writeFirmenIni(serverFirmenIni());
-    f.danke.tmClose.setInterval(5);
-    int thankYous = 0;
-    QObject::connect(&f.danke, &QDialog::finished, [&thankYous] { ++thankYous; });
-    TfrmMain &w = f.start();
-    if (!QTest::qWaitForWindowExposed(&w) || !f.boxes.isEmpty()) {
-        std::cerr << "terminal_driver: the terminal did not start: " << qPrintable(f.boxes.value(0).second) << '\n';
+    const TInstallation installation(serverConnection());
+    THeadlessTerminal terminal({}, installation.folder());
+    if (!terminal.start()) {
+        std::cerr << "terminal_driver: the terminal did not start: " << qPrintable(terminal.boxes.value(0).second) << '\n';
         return 1;
     }
     std::cout << "started" << std::endl;
@@ -63,23 +60,25 @@ int main(int argc, char *argv[])
             const QTime time = QTime::fromString(command.mid(3), QStringLiteral("HH:mm"));
             Clock::setFixed(DateTime::fromQDateTime(QDateTime(QDate::currentDate(), time)));
         } else if (command.startsWith(QLatin1String("enter "))) {
-            w.edInput->setText(command.mid(6));
-            QTest::keyClick(w.edInput, Qt::Key_Return);
+            terminal.enter(command.mid(6));
         } else if (command == QLatin1String("ja")) {
-            QTest::mouseClick(w.btJA, Qt::LeftButton);
+            // A button the question does not show cannot be clicked.
+            if (terminal.question.buttons.testFlag(TAnswerButton::Ja))
+                terminal.click(TAnswerButton::Ja);
         } else {
             std::cerr << "terminal_driver: unknown command " << line << '\n';
             return 2;
         }
-        const QString message = f.nachricht.IsShown() ? f.nachricht.meNachricht->toPlainText() : QString();
+        const QString message = terminal.message.value_or(QString());
         QStringList boxes;
-        for (const auto &box : f.boxes)
+        for (const auto &box : std::as_const(terminal.boxes))
             boxes << box.second;
-        f.boxes.clear();
-        std::cout << w.qu << '\t' << thankYous << '\t' << qPrintable(oneLine(message)) << '\t'
-                  << qPrintable(oneLine(boxes.join(QLatin1Char('|')))) << std::endl;
-        if (f.nachricht.IsShown())
-            f.nachricht.Acknowledge();
+        terminal.boxes.clear();
+        std::cout << terminal.dialogue().question() << '\t' << terminal.thankYous << '\t'
+                  << qPrintable(oneLine(message)) << '\t' << qPrintable(oneLine(boxes.join(QLatin1Char('|'))))
+                  << std::endl;
+        // The employee acknowledges the message.
+        terminal.message.reset();
     }
     Clock::setSource({});
     return 0;

@@ -1,4 +1,4 @@
-// Runs through run-server-test: two terminal programs (terminal_driver, the real main window)
+// Runs through run-server-test: two terminal programs (terminal_driver, the headless terminal)
 // on one Firebird server, sending Ja at the same moment, and one terminal across a server
 // killed between the scan and Ja.
 #include "booking/Recording.h"

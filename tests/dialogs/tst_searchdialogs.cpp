@@ -14,6 +14,7 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -78,7 +79,8 @@ void waitForKeySearch()
 
 // What the user does in the dialog: "ok", "cancel", "enter" (Enter in the key search),
 // "gridenter" (next row, Enter in the grid), "type:TEXT" (type, wait for the list, OK),
-// "fast:TEXT" (type and OK at once), "dblclick:ROW".
+// "fast:TEXT" (type and OK at once), "scan:TEXT" (type and Enter at once, as a scanner does),
+// "key:NAME" (Down or PageDown in the key search, then OK), "dblclick:ROW".
 void act(TFrmSearch &dialog, const QString &action)
 {
     const QString verb = action.section(u':', 0, 0);
@@ -98,6 +100,13 @@ void act(TFrmSearch &dialog, const QString &action)
         dialog.btOk->click();
     } else if (verb == "fast") {
         QTest::keyClicks(dialog.seKurzzeichen, argument);
+        dialog.btOk->click();
+    } else if (verb == "scan") {
+        QTest::keyClicks(dialog.seKurzzeichen, argument);
+        QTest::keyClick(dialog.seKurzzeichen, Qt::Key_Return);
+    } else if (verb == "key") {
+        dialog.seKurzzeichen->setFocus();
+        QTest::keyClick(dialog.seKurzzeichen, argument == "Down" ? Qt::Key_Down : Qt::Key_PageDown);
         dialog.btOk->click();
     } else if (verb == "dblclick") {
         TSearchGrid *grid = dialog.Grid();
@@ -131,9 +140,14 @@ private slots:
         QTest::newRow("order enter in grid") << "Auftrag" << "" << "gridenter" << "A050" << true << "A100";
         QTest::newRow("order ok on empty list") << "Auftrag" << "" << "type:ZZ" << "A050" << true << "";
         QTest::newRow("order double click") << "Auftrag" << "" << "dblclick:1" << "A050" << true << "A100";
+        QTest::newRow("order scanned, Enter at once") << "Auftrag" << "" << "scan:A1" << "A050" << true << "A100";
+        QTest::newRow("order scan that matches nothing") << "Auftrag" << "" << "scan:1001" << "A050" << true << "";
+        QTest::newRow("order Down in key search") << "Auftrag" << "" << "key:Down" << "A050" << true << "A100";
+        QTest::newRow("order Page Down in key search") << "Auftrag" << "" << "key:PageDown" << "A050" << true << "A100";
         QTest::newRow("offer starts on first row") << "Offert" << "A100" << "ok" << "O4" << true << "O4";
         QTest::newRow("offer ok on empty list") << "Offert" << "" << "type:ZZ" << "O4" << true << "";
         QTest::newRow("activity exact") << "Tat" << "20" << "ok" << "20" << true << "20";
+        QTest::newRow("activity scanned, Enter at once") << "Tat" << "10" << "scan:2" << "10" << true << "20";
         QTest::newRow("supplier exact") << "Lieferant" << "L2" << "ok" << "L2" << true << "L2";
         QTest::newRow("supplier ok on empty list") << "Lieferant" << "" << "type:ZZ" << "L1" << false << "";
         QTest::newRow("supplier double click") << "Lieferant" << "" << "dblclick:1" << "L1" << true << "L2";
@@ -293,6 +307,26 @@ private slots:
         QCOMPARE(listedBefore, QStringList{"K10"});
         QCOMPARE(filterAfter, filterBefore);
         QCOMPARE(listedAfter, listedBefore);
+    }
+
+    // A row that the database cannot deliver while the list scrolls ends the list with the
+    // database's error, which the dialog shows; the rows before it stay.
+    void errorWhileScrolling()
+    {
+        TestDatabase db;
+        TSearchList list(db.connection());
+        // The 500th row divides by zero, in the third batch of rows.
+        list.setSql({"select n, 1 / (n - 500) as x from (select row_number() over () as n",
+                     "from RDB$TYPES a cross join RDB$TYPES b rows 1000)"});
+        QSignalSpy failed(&list, &TSearchList::readFailed);
+        list.open();
+        while (list.canFetchMore())
+            list.fetchMore();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed.first().first().toString().contains("divide by zero", Qt::CaseInsensitive),
+                 qPrintable(failed.first().first().toString()));
+        QCOMPARE(list.rowCount(), 499);
+        list.close();
     }
 
     // Many orders, started at a key far down: the list reads neither the rows before the key

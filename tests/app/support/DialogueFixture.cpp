@@ -1,31 +1,31 @@
 #include "support/DialogueFixture.h"
 
 #include "common/Clock.h"
+#include "data/DM.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QLabel>
-#include "app/InputEdit.h"
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
-TDialogueFixture::TDialogueFixture(const QStringList &arguments)
+TDialogueFixture::TDialogueFixture(const QStringList &arguments, bool started)
+    : installation(db.path()),
+      terminal(std::make_unique<THeadlessTerminal>(arguments, installation.folder(), &powerOff))
 {
-    danke.tmClose.setInterval(5);
-    QObject::connect(&danke, &QDialog::finished, [this] { ++thankYouShown; });
-    window = &base.start(arguments);
-    if (!QTest::qWaitForWindowExposed(window))
-        throw std::runtime_error("main window not exposed");
+    if (started)
+        start();
 }
 
 TDialogueFixture::~TDialogueFixture()
 {
-    nachricht.hide();
+    // The terminal goes before the database it is connected to.
+    terminal.reset();
     Clock::setSource({});
+}
+
+void TDialogueFixture::start()
+{
+    if (!terminal->start())
+        throw std::runtime_error("the terminal did not start: " + terminal->boxes.value(0).second.toStdString());
 }
 
 TDateTime TDialogueFixture::today(int hour, int minute, int second)
@@ -38,42 +38,16 @@ void TDialogueFixture::setNow(TDateTime moment)
     Clock::setFixed(moment);
 }
 
-void TDialogueFixture::enter(const QString &text)
+TDM &TDialogueFixture::dm() const
 {
-    window->edInput->setText(text);
-    QTest::keyClick(window->edInput, Qt::Key_Return);
+    if (!terminal->session().dataModule())
+        throw std::runtime_error("no data module");
+    return *terminal->session().dataModule();
 }
 
-void TDialogueFixture::click(QPushButton *button)
+void TDialogueFixture::addSetting(const QString &section, const QString &name, const QString &value)
 {
-    if (!button->isVisible())
-        throw std::runtime_error("button not shown: " + button->text().toStdString());
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-QString TDialogueFixture::message() const
-{
-    return nachricht.IsShown() ? nachricht.meNachricht->toPlainText() : QString();
-}
-
-QString TDialogueFixture::prompt() const
-{
-    return window->lbMessage->text();
-}
-
-void TDialogueFixture::whenModalWidget(std::function<bool(QWidget *)> action)
-{
-    // Polls from the event loop, which the modal window runs while it is up.
-    auto *poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && action(modal)) {
-            poll->stop();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
+    db.exec(QStringLiteral("insert into INIFILE (SECTION, NAME, WERT) values (?, ?, ?)"), {section, name, value});
 }
 
 void TDialogueFixture::addEmployee(const QString &miNumm, const QVariant &arbStart, const QVariant &tatStart,

@@ -1,48 +1,45 @@
 #pragma once
 
-#include "support/MainWindowFixture.h"
+#include "app/Dialogue.h"
+#include "headless/HeadlessTerminal.h"
+#include "headless/Installation.h"
+#include "support/PowerOffRecorder.h"
+#include "support/TestDatabase.h"
 
 #include <QStringList>
 
-#include <functional>
+#include <memory>
 
-class QPushButton;
-
-// The main window's fixture, shown, with what a dialogue test needs: the thank-you window
-// closes after a few milliseconds, input goes in as a scanner or keyboard gives it, modal
-// windows are answered from the event loop, and master data rows are one call each.
+// The dialogue on a fresh test database, without a window: the session and the dialogue with
+// a recording view (THeadlessTerminal). Input goes in as the input field gives it at Enter,
+// the answers of the searches and the free text are set beforehand, master data rows are one
+// call each.
 class TDialogueFixture
 {
 public:
-    explicit TDialogueFixture(const QStringList &arguments = {});
+    // Starts the terminal unless told otherwise, so that a test can first add its settings.
+    explicit TDialogueFixture(const QStringList &arguments = {}, bool started = true);
     ~TDialogueFixture();
+
+    // The start-up, as the window's first show runs it.
+    void start();
 
     // Today's date of the database server at the given time of day, as the terminal's clock.
     static TDateTime today(int hour, int minute, int second = 0);
     static void setNow(TDateTime moment);
 
     // What a scanner or the keyboard does: the text into the input field, then Enter.
-    void enter(const QString &text);
+    void enter(const QString &text) { terminal->enter(text); }
     // A click on an answer button that the current question shows.
-    void click(QPushButton *button);
+    void click(TAnswerButton button) { terminal->click(button); }
+    bool shows(TAnswerButton button) const { return terminal->question.buttons.testFlag(button); }
 
     // The text of the message window while it is shown; empty when it is hidden.
-    QString message() const;
-    bool messageShown() const { return nachricht.IsShown(); }
-    void acknowledge() { nachricht.Acknowledge(); }
-
-    // Runs the action once a modal window of type T is up, from the event loop that shows it.
-    template <typename T>
-    static void whenModal(std::function<void(T *)> action)
-    {
-        whenModalWidget([action](QWidget *w) {
-            if (auto *t = qobject_cast<T *>(w)) {
-                action(t);
-                return true;
-            }
-            return false;
-        });
-    }
+    QString message() const { return terminal->message.value_or(QString()); }
+    bool messageShown() const { return terminal->message.has_value(); }
+    void acknowledge() { terminal->message.reset(); }
+    const QList<std::pair<TMessageIcon, QString>> &boxes() const { return terminal->boxes; }
+    int thankYouShown() const { return terminal->thankYous; }
 
     // An employee at work: started work and the running activity at the given moments.
     void addEmployee(const QString &miNumm, const QVariant &arbStart = {}, const QVariant &tatStart = {},
@@ -52,18 +49,16 @@ public:
                   const QVariant &fertAbg = {});
     // A day shift from 7:00 to 16:00 with an unpaid break from 12:00 to 12:30, every weekday.
     void addShiftPlan(const QString &miNumm);
+    // A company setting of the database's INIFILE.
+    void addSetting(const QString &section, const QString &name, const QString &value);
 
-    int state() const { return window->qu; }
-    QString prompt() const;
+    int state() const { return terminal->dialogue().question(); }
+    const TDialogueState &fields() const { return terminal->dialogue().state(); }
+    QString prompt() const { return terminal->question.prompt; }
+    TDM &dm() const;
 
-    MainWindowFixture base;
-    TestDatabase &db = base.db;
-    TfrmNachricht &nachricht = base.nachricht;
-    TFrmDanke &danke = base.danke;
-    TPowerOffRecorder &powerOff = base.powerOff;
-    int thankYouShown = 0;
-    TfrmMain *window = nullptr;
-
-private:
-    static void whenModalWidget(std::function<bool(QWidget *)> action);
+    TestDatabase db;
+    TPowerOffRecorder powerOff;
+    TInstallation installation;
+    std::unique_ptr<THeadlessTerminal> terminal;
 };

@@ -1,11 +1,6 @@
 #include "support/MainWindowFixture.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
-
-#include <stdexcept>
 
 namespace {
 
@@ -19,19 +14,12 @@ Q_CONSTRUCTOR_FUNCTION(pinGermanLocale)
 } // namespace
 
 MainWindowFixture::MainWindowFixture(const QString &firmenname)
+    : m_installation(db.path(), firmenname)
 {
-    if (!m_folder.isValid())
-        throw std::runtime_error("no temporary folder");
-    // No connection number stored: the installation's first connection is used.
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath(QStringLiteral("settings")));
-    writeFirmenIni("[CONNECTION1]\r\nDataBase=" + db.path().toUtf8() + "\r\nServer=EMBEDDED\r\nText="
-                   + firmenname.toUtf8() + "\r\n");
-
     services.powerOff = &powerOff;
     services.nachricht = &nachricht;
     services.danke = &danke;
-    services.iniFolder = m_folder.path();
+    services.iniFolder = m_installation.folder();
     services.messageBox = [this](TMessageIcon icon, const QString &text) { boxes.append({icon, text}); };
 }
 
@@ -39,13 +27,6 @@ MainWindowFixture::~MainWindowFixture()
 {
     // The window goes before the database it is connected to.
     m_window.reset();
-}
-
-void MainWindowFixture::writeFirmenIni(const QByteArray &content)
-{
-    QFile file(m_folder.filePath(QStringLiteral("firmen.ini")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        throw std::runtime_error("cannot write firmen.ini");
 }
 
 TfrmMain &MainWindowFixture::create(const QStringList &arguments)

@@ -3,36 +3,33 @@
 #include "app/MainWindow.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
-#include "platform/PowerOff.h"
+#include "headless/Installation.h"
+#include "support/PowerOffRecorder.h"
 #include "support/TestDatabase.h"
 
 #include <QList>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
-// Stands in for the operating system's power-off: counts the requests, never switches off.
-class TPowerOffRecorder : public IPowerOff
+
+// A control of a main window by its designed name.
+template <typename T>
+T *ctl(const QWidget &window, const char *name)
 {
-public:
-    bool powerOff() override
-    {
-        ++calls;
-        return accept;
-    }
+    auto *c = window.findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        throw std::runtime_error(std::string("no control ") + name);
+    return c;
+}
 
-    int calls = 0;
-    // Whether the system accepts the request.
-    bool accept = true;
-};
-
-// A main window on a fresh test database, configured as an installation would be: a
-// "firmen.ini" whose section CONNECTION1 names the database on the embedded engine, no
-// connection number stored for the user. Message boxes are recorded instead of shown, the
-// power-off is a recorder. The search and free-text dialogs are the real ones on the
-// window's connection unless a test hands in its own through services before start().
+// A main window on a fresh test database, configured as an installation would be (see
+// TInstallation). Message boxes are recorded instead of shown, the power-off is a recorder.
+// The search and free-text dialogs are the real ones on the window's connection unless a test
+// hands in its own through services before start(). Its tests reach the controls by their
+// designed names (ctl).
 //
 // Every test program that links this fixture runs with a German locale (LC_ALL=de_DE.UTF-8,
 // set before the application starts), so that dates, times and numbers are predictable.
@@ -50,7 +47,7 @@ public:
 
     TfrmMain &window() { return *m_window; }
     // Replaces the "firmen.ini" of this installation.
-    void writeFirmenIni(const QByteArray &content);
+    void writeFirmenIni(const QByteArray &content) { m_installation.writeFirmenIni(content); }
 
     TestDatabase db;
     TPowerOffRecorder powerOff;
@@ -61,6 +58,6 @@ public:
     QList<std::pair<TMessageIcon, QString>> boxes;
 
 private:
-    QTemporaryDir m_folder;
+    TInstallation m_installation;
     std::unique_ptr<TfrmMain> m_window;
 };

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/DialogueView.h"
+#include "app/Question.h"
+#include "booking/Recording.h"
+#include "booking/RecordingFields.h"
+
+#include <QString>
+
+#include <functional>
+
+class TDM;
+
+// What the dialogue has gathered so far; the recording operations read their part of it.
+struct TDialogueState : TRecordingFields
+{
+    int qu = quPersonalnummer;
+    bool TABDEZeit = false;
+    bool NichtAbgemeldet = false;
+    bool BestWei_SaveKP = false;
+    TDateTime mantim = 0;
+    int manstd = 0;
+    int manmin = 0;
+    int ArbBegStd = 0;
+    int ArbBegMin = 0;
+    int TatEndStd = 0;
+    int TatEndMin = 0;
+    // Minutes after the end of the shift in which a report asks whether work goes on.
+    int rundEndeAb = 0;
+};
+
+// The question-and-answer dialogue of one employee after the other: the questions and their
+// handlers, the entries by hand, the recording and the panel's figures. It works on the data
+// module the session hands it and shows itself through its view.
+class TDialogue : private TCommandLineOptions, private TDialogueState
+{
+public:
+    explicit TDialogue(IDialogueView &view);
+
+    void SetOptions(const TCommandLineOptions &options) { static_cast<TCommandLineOptions &>(*this) = options; }
+
+    // The data module to work on; none after the power-off or the close decision.
+    void SetDataModule(TDM *dm) { DM = dm; }
+    // The company's settings, read once at start-up.
+    void ReadSettings();
+
+    // The value of one input for the current question; false when it was dropped without any
+    // effect.
+    bool Handle(const QString &value);
+    void ResetDialogue();
+    void RefreshInfoPanel();
+    // Forgets the orders of a dialogue that the power-off ends.
+    void DropOrders() { auf.clear(); }
+
+    // A message box, with no read kept open while it waits.
+    void ShowMessageBox(TMessageIcon icon, const QString &text);
+
+    IDialogueView &view() { return m_view; }
+    int question() const { return qu; }
+    const TDialogueState &state() const { return *this; }
+
+private:
+    // questions (Dialogue.cpp, ManualEntry.cpp)
+    bool HandleState(const QString &value);
+    // Whatever way question 1 ends without an employee, the tables are closed again and the
+    // idle timer runs, so that an unattended terminal drops its connection.
+    void HandlePersonnelNumber(const QString &value);
+    void IdentifyEmployee(const QString &value);
+    void EndWithoutEmployee();
+    void HandleWorkStart(const QString &value);
+    void HandleActivity(const QString &value);
+    // Storno and Suche, at the questions that offer both; false for any other value.
+    bool HandleStornoOrSearch(const QString &value);
+    // An order or offer, the first of the report (states 4 and 15) or a further one (8 and 16).
+    // The order query answers one lookup and keeps no transaction open.
+    void HandleOrder(const QString &value);
+    // Looks the value up as an order (states 4 and 8) or an offer (15 and 16); false after the
+    // message when there is none.
+    bool FindOrderOrOffer(const QString &value);
+    void HandleCompletion(const QString &value);
+    void HandleSureToWorkOn(const QString &value);
+    bool HandleManualEntry(const QString &value);
+    void SearchKeyIntoInput();
+    // The kind of the activity chosen in state 3: the current row of the activity table.
+    QString ActivityType() const;
+    void AddCurrentOrder();
+    void ShowMessage(const QString &text);
+
+    // prompts (Prompts.cpp)
+    void SetQuestion(int n);
+
+    // information panel (InfoPanel.cpp)
+    void UpdateBreakCache();
+    void UpdateVacationCache();
+
+    // recording (Recording.cpp): the booking operations with the dialogue's fields
+    TRecorder::TReportResult Report(bool ArbEnde, bool bKeinePause);
+    double GetShiftEnd();
+    bool ClockIn(bool manual, TDateTime time);
+    bool ClearEmployeeStart();
+    void ClearEmployeeMessage();
+    // Runs one recording operation on a copy of the dialogue's fields, with the view's
+    // message and thank-you windows.
+    void Record(const std::function<void(TRecorder &recorder, TRecordingFields &fields)> &operation);
+
+    IDialogueView &m_view;
+    TDM *DM = nullptr;
+    // The employee's row was read by this input and not written since: the panel shows it as read.
+    bool m_employeeRowCurrent = false;
+
+    // The panel's break, reckoned once per employee and moment.
+    QString LastPC_Mit;
+    TDateTime LastPC_Scanzeit = 0;
+    double LastPC_Pause = 0;
+    // The vacation entitlement of the employee being served, read once per dialogue: the
+    // database reckons it from the employee's whole year.
+    QString LastUrl_Mit;
+    double LastUrl = 0;
+};

@@ -1,0 +1,50 @@
+#include "headless/Installation.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+TInstallation::TInstallation(const Connection &connection)
+{
+    if (!m_folder.isValid())
+        throw std::runtime_error("no temporary folder");
+    // No connection number stored: the installation's first connection is used.
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath(QStringLiteral("settings")));
+    QByteArray ini = "[CONNECTION1]\r\nText=" + connection.firmenname.toUtf8() + "\r\nDataBase="
+                     + connection.database.toUtf8() + "\r\n";
+    if (connection.host.isEmpty())
+        ini += "Server=EMBEDDED\r\n";
+    else
+        ini += "Server=" + connection.host.toUtf8() + "\r\nPort=" + connection.port.toUtf8() + "\r\nUser="
+               + connection.user.toUtf8() + "\r\nPassword=" + connection.password.toUtf8() + "\r\n";
+    writeFirmenIni(ini);
+}
+
+namespace {
+
+TInstallation::Connection embedded(const QString &database, const QString &firmenname)
+{
+    TInstallation::Connection connection;
+    connection.database = database;
+    connection.firmenname = firmenname;
+    return connection;
+}
+
+} // namespace
+
+TInstallation::TInstallation(const QString &database, const QString &firmenname)
+    : TInstallation(embedded(database, firmenname))
+{
+}
+
+void TInstallation::writeFirmenIni(const QByteArray &content)
+{
+    QFile file(m_folder.filePath(QStringLiteral("firmen.ini")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        throw std::runtime_error("cannot write firmen.ini");
+    // It may hold a password: only the terminal's user reads it.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary folder set up as an installation of the terminal: a "firmen.ini" whose section
+// CONNECTION1 names the database, and user settings of its own without a connection number.
+class TInstallation
+{
+public:
+    // An embedded database file, or a server connection when host is not empty.
+    struct Connection
+    {
+        QString database;
+        QString host;
+        QString port;
+        QString user;
+        QString password;
+        QString firmenname = QStringLiteral("Testfirma");
+    };
+
+    explicit TInstallation(const Connection &connection);
+    // The database file on the embedded engine.
+    explicit TInstallation(const QString &database, const QString &firmenname = QStringLiteral("Testfirma"));
+
+    // The folder of "firmen.ini", as the terminal is given it.
+    QString folder() const { return m_folder.path(); }
+    // Replaces the "firmen.ini" of this installation.
+    void writeFirmenIni(const QByteArray &content);
+
+private:
+    QTemporaryDir m_folder;
+};
