@@ -7,6 +7,7 @@
 
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -141,11 +142,10 @@ void TSearchList::close()
     endResetModel();
 }
 
-QList<QVariantList> TSearchList::fetchRows(TDbQuery &query, int count, bool &atEnd) const
+void TSearchList::fetchRows(TDbQuery &query, int count, QList<QVariantList> &rows, bool &atEnd) const
 {
-    QList<QVariantList> rows;
     atEnd = false;
-    while (rows.size() < count) {
+    for (int read = 0; read < count; ++read) {
         if (query.eof()) {
             atEnd = true;
             break;
@@ -157,7 +157,6 @@ QList<QVariantList> TSearchList::fetchRows(TDbQuery &query, int count, bool &atE
         rows << row;
         query.next();
     }
-    return rows;
 }
 
 std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, const QVariantHash &values,
@@ -167,7 +166,7 @@ std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, const QVarian
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query->setParam(it.key(), it.value());
     query->open();
-    firstRows = fetchRows(*query, BatchSize, atEnd);
+    fetchRows(*query, BatchSize, firstRows, atEnd);
     return query;
 }
 
@@ -203,22 +202,24 @@ void TSearchList::fetchMore(const QModelIndex &parent)
         return;
     bool atEnd = false;
     QList<QVariantList> rows;
+    std::optional<QString> failure;
     try {
-        rows = fetchRows(*m_query, BatchSize, atEnd);
+        fetchRows(*m_query, BatchSize, rows, atEnd);
     } catch (const EZmkError &e) {
-        // A read that breaks off ends the list here; the dialog says why.
-        m_query.reset();
-        emit readFailed(e.message());
-        return;
+        // A read that breaks off ends the list there; the rows before it stay.
+        failure = e.message();
+        atEnd = true;
     }
     // The statement ends with its last row, and with it its transaction.
     if (atEnd)
         m_query.reset();
-    if (rows.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
+    if (!rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+        m_rows.append(rows);
+        endInsertRows();
+    }
+    if (failure)
+        emit readFailed(*failure);
 }
 
 bool TSearchList::canFetchBefore() const
@@ -232,13 +233,13 @@ int TSearchList::fetchBefore()
         return 0;
     bool atEnd = false;
     QList<QVariantList> rows;
+    std::optional<QString> failure;
     try {
-        rows = fetchRows(*m_before, BatchSize, atEnd);
+        fetchRows(*m_before, BatchSize, rows, atEnd);
     } catch (const EZmkError &e) {
-        m_before.reset();
+        failure = e.message();
+        atEnd = true;
         m_nullsBefore.clear();
-        emit readFailed(e.message());
-        return 0;
     }
     if (atEnd) {
         m_before.reset();
@@ -248,7 +249,7 @@ int TSearchList::fetchBefore()
             try {
                 m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
             } catch (const EZmkError &e) {
-                emit readFailed(e.message());
+                failure = e.message();
                 atEnd = true;
             }
             rows.append(nulls);
@@ -256,15 +257,17 @@ int TSearchList::fetchBefore()
                 m_before.reset();
         }
     }
-    if (rows.isEmpty())
-        return 0;
-    // They come last first.
-    std::reverse(rows.begin(), rows.end());
     const int count = int(rows.size());
-    beginInsertRows(QModelIndex(), 0, count - 1);
-    rows.append(m_rows);
-    m_rows = std::move(rows);
-    endInsertRows();
+    if (count > 0) {
+        // They come last first.
+        std::reverse(rows.begin(), rows.end());
+        beginInsertRows(QModelIndex(), 0, count - 1);
+        rows.append(m_rows);
+        m_rows = std::move(rows);
+        endInsertRows();
+    }
+    if (failure)
+        emit readFailed(*failure);
     return count;
 }
 

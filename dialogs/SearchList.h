@@ -105,7 +105,8 @@ private:
     const TDbColumn *fieldDefinition(const QString &name);
     // The position of a field in the rows read; -1 when there is none.
     int indexOf(const QString &name) const;
-    QList<QVariantList> fetchRows(TDbQuery &query, int count, bool &atEnd) const;
+    // Appends up to count rows; on a read error the rows read before it stay in rows.
+    void fetchRows(TDbQuery &query, int count, QList<QVariantList> &rows, bool &atEnd) const;
 
     TDbConnection &m_connection;
     QString m_tableName;
