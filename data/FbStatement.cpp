@@ -102,7 +102,7 @@ void TFbStatement::release()
     }
     m_handle = 0;
     m_attachment = nullptr;
-    m_cursorTransaction = nullptr;
+    m_cursorTransaction = 0;
 }
 
 void TFbStatement::requireAlive() const
@@ -147,7 +147,7 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
     if (status.failed())
         fail(status);
     if (isSelect())
-        m_cursorTransaction = transaction.handle();
+        m_cursorTransaction = *transaction.handle();
 }
 
 bool TFbStatement::fetch(QVariantList &row)
@@ -189,7 +189,7 @@ QByteArray TFbStatement::readBlob(ISC_QUAD id)
 {
     TFbStatus status;
     isc_blob_handle blob = 0;
-    isc_open_blob2(status.vector(), m_attachment->handle(), m_cursorTransaction, &blob, &id, 0, nullptr);
+    isc_open_blob2(status.vector(), m_attachment->handle(), &m_cursorTransaction, &blob, &id, 0, nullptr);
     if (status.failed())
         fail(status);
     QByteArray bytes;
@@ -213,7 +213,7 @@ void TFbStatement::closeCursor()
 {
     if (!m_cursorTransaction)
         return;
-    m_cursorTransaction = nullptr;
+    m_cursorTransaction = 0;
     if (m_handle) {
         // The cursor may have ended with its transaction already; that is no error here.
         TFbStatus status;

@@ -74,6 +74,7 @@ private:
     std::vector<QByteArray> m_outBuffers;
     std::vector<short> m_outNulls;
     QList<TDbColumn> m_columns;
-    // The transaction of the open cursor, for reading its blobs; null when none is open.
-    isc_tr_handle *m_cursorTransaction = nullptr;
+    // The transaction of the open cursor, for reading its blobs; 0 when none is open. A copy of
+    // the handle: the transaction object may end before the cursor is closed.
+    isc_tr_handle m_cursorTransaction = 0;
 };

@@ -51,6 +51,8 @@ private slots:
     void killedDuringTheBooking();
     void startUpAgainstAServerThatDoesNotAnswer();
     void serverThatAcceptsAndNeverAnswers();
+    void heldRowIsAnsweredWithinTheLockTimeout_data();
+    void heldRowIsAnsweredWithinTheLockTimeout();
 
 private:
     void configure(TDbConnection &connection) const;
@@ -248,6 +250,52 @@ void TstServerRecovery::serverThatAcceptsAndNeverAnswers()
     QVERIFY(clock.elapsed() >= 1900 && clock.elapsed() < 4000);
     QVERIFY(!connection.isConnected());
     ::close(listener);
+}
+
+void TstServerRecovery::heldRowIsAnsweredWithinTheLockTimeout_data()
+{
+    QTest::addColumn<QString>("hold");
+    QTest::addColumn<bool>("arbEnde");
+    QTest::newRow("employee row, report") << "update MITARBEI set MINAME = MINAME" << false;
+    QTest::newRow("employee row, clock-out") << "update MITARBEI set MINAME = MINAME" << true;
+    QTest::newRow("attendance row, clock-out") << "update MIZEIT set MZKENNZ = MZKENNZ" << true;
+}
+
+void TstServerRecovery::heldRowIsAnsweredWithinTheLockTimeout()
+{
+    QFETCH(QString, hold);
+    QFETCH(bool, arbEnde);
+    exec("delete from MIZEIT");
+    exec("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT) values ('7', '2026-03-02', '07:00')");
+    // The business suite changes the row and keeps its transaction open.
+    TDbConnection suite;
+    configure(suite);
+    suite.open();
+    suite.startTransaction();
+    TDbQuery(suite, {hold}).execute();
+
+    TDM dm;
+    configure(dm.IBCConnection);
+    dm.IBCConnection.setLockTimeout(2);
+    dm.IBCConnection.open();
+    dm.OpenAllTables();
+    TRecordingFields fields = report();
+    RecordingView view;
+    TRecorder recorder(dm, fields, view);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(recorder.Report(arbEnde, false), TRecorder::WriteFailed);
+    qInfo("answered after %lld ms", clock.elapsed());
+    QVERIFY(clock.elapsed() < 2000 + 2000);
+    QCOMPARE(view.messages, QStringList{DbText::kGesperrt});
+    suite.rollback();
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 0);
+    QCOMPARE(scalar("select count(*) from MIZEIT where MZGEHT is not null").toInt(), 0);
+
+    // Once the row is free, the next try books once.
+    view.messages.clear();
+    QCOMPARE(recorder.Report(arbEnde, false), TRecorder::Booked);
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstServerRecovery)
