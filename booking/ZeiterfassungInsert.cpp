@@ -244,8 +244,11 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
             WriteRow(row);
         }
     } catch (const EDbConflict &) {
-        // A clash with another terminal or a lost link ends the whole write, which is tried
-        // again or reported as such: not a booking error of this period.
+        // A clash with another terminal, a row held past the lock timeout or a lost link ends
+        // the whole write, which is tried again or reported as such: not a booking error of
+        // this period.
+        throw;
+    } catch (const EDbLocked &) {
         throw;
     } catch (const EDbConnectionLost &) {
         throw;

@@ -6,6 +6,8 @@ const QString DbText::kKeineVerbindung =
     QStringLiteral("Keine Verbindung zur Datenbank. Bitte später noch einmal versuchen.");
 const QString DbText::kGesperrt =
     QStringLiteral("Die Daten werden gerade an einem anderen Platz geändert. Bitte noch einmal versuchen.");
+const QString DbText::kDatenbankfehler =
+    QStringLiteral("Fehler der Datenbank. Bitte verständigen Sie den Administrator.");
 
 namespace {
 bool isLostLink(const TFbStatus &status)
@@ -35,7 +37,10 @@ void throwDbError(const TFbStatus &status, const QString &context)
         throw EDbConflict(QStringLiteral("Die Daten wurden gleichzeitig an einem anderen Platz geändert."), detail);
     if (status.contains(isc_unique_key_violation) || status.contains(isc_no_dup))
         throw EDbDuplicateKey(QStringLiteral("Der Datensatz ist bereits vorhanden."), detail);
+    // An exception of the business suite's own procedures and triggers speaks to the user.
+    if (status.contains(isc_except))
+        throw EDbError(QStringLiteral("Fehler der Datenbank: ") + status.text(), detail);
     // Anything else is a fault of a statement or of the database's rights, which only the
-    // administrator can mend: the engine's text goes with it.
-    throw EDbError(QStringLiteral("Fehler der Datenbank: ") + status.text(), detail);
+    // administrator can mend: the engine's text is for him, in the log, not for the employee.
+    throw EDbError(DbText::kDatenbankfehler, detail);
 }

@@ -62,6 +62,8 @@ namespace DbText {
 extern const QString kKeineVerbindung;
 // What the employee reads when a row stays locked by another program.
 extern const QString kGesperrt;
+// What the employee reads of any other database error; the engine's text goes to the log.
+extern const QString kDatenbankfehler;
 } // namespace DbText
 
 // Throws the failure of a client call as the exception that fits Firebird's error codes.

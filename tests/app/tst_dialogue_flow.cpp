@@ -2,6 +2,7 @@
 // reports with one and with several orders, an offer, an internal activity, the end of the
 // working day, the end-of-shift question, a break entered by hand and the text rule.
 
+#include "data/DbErrors.h"
 #include "support/DialogueFixture.h"
 
 #include <QTest>
@@ -399,7 +400,7 @@ void TestDialogueFlow::breakCutAlsoWhenBookingFails()
     // The refused update takes the rows of the report with it.
     QCOMPARE(bookings(f).size(), 0);
     QVERIFY(!f.boxes().isEmpty());
-    QVERIFY2(f.boxes().last().second.contains(QStringLiteral("CK_TEST_NO_HOURS")), qPrintable(f.boxes().last().second));
+    QVERIFY2(f.boxes().last().second.contains(DbText::kDatenbankfehler), qPrintable(f.boxes().last().second));
     // The break stays as the booking wrote it.
     QCOMPARE(f.fields().PausenDauer, 60);
     QCOMPARE(f.state(), 7);

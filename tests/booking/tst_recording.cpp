@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/ZmkError.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -148,11 +149,13 @@ private:
     // One operation of a second terminal, on a thread of its own so that it can wait for a lock
     // the test holds; the thread makes its own connection, as a connection stays on its thread.
     static std::thread otherTerminal(TestDatabase &db, TRecordingFields fields,
-                                     std::function<void(TRecorder &, RecordingView &)> operation)
+                                     std::function<void(TRecorder &, RecordingView &)> operation,
+                                     int lockTimeout = TDbConnection::kDefaultLockTimeout)
     {
-        return std::thread([&db, fields, operation]() mutable {
+        return std::thread([&db, fields, operation, lockTimeout]() mutable {
             TDM dm;
             db.configure(dm.IBCConnection);
+            dm.IBCConnection.setLockTimeout(lockTimeout);
             dm.IBCConnection.open();
             dm.OpenAllTables();
             RecordingView view;
@@ -172,6 +175,27 @@ private:
     {
         db.exec("update MITARBEI set MITATSTART = ?, MIARBSTART = ? where MINUMM = ?",
                 {DateTime::toQDateTime(tatStart), DateTime::toQDateTime(arbStart), mit});
+    }
+
+    // The business suite's trigger on the booking rows that updates employee 8's row, which the
+    // tests then let another transaction hold; employee 7 at work since 08:00.
+    static void arrangeTriggerOnTheRows(TestDatabase &db)
+    {
+        arrange(db);
+        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
+        db.exec("create trigger T_ZEITERFA_MELDUNG for ZEITERFA before insert as begin "
+                "update MITARBEI set MIZMKTEXT = 'gebucht' where MINUMM = '8'; end");
+    }
+
+    // Employee 7's report of activity I1 from 08:00 to 09:30.
+    static TRecordingFields reportOfSeven()
+    {
+        TRecordingFields fields;
+        fields.mit = "7";
+        fields.tat = "I1";
+        fields.MiTatStart = at(0, "08:00");
+        fields.ScanZeit = at(0, "09:30");
+        return fields;
     }
 
 private slots:
@@ -372,18 +396,11 @@ private slots:
     void clashInsideTheRowInsertionIsTriedAgain()
     {
         TestDatabase db;
-        arrange(db);
-        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
-        db.exec("create trigger T_ZEITERFA_MELDUNG for ZEITERFA before insert as begin "
-                "update MITARBEI set MIZMKTEXT = 'gebucht' where MINUMM = '8'; end");
+        arrangeTriggerOnTheRows(db);
         HeldTransaction a(db);
         a.exec("update MITARBEI set MIZMKTEXT = 'anderes Terminal' where MINUMM = '8'");
 
-        TRecordingFields fields;
-        fields.mit = "7";
-        fields.tat = "I1";
-        fields.MiTatStart = at(0, "08:00");
-        fields.ScanZeit = at(0, "09:30");
+        const TRecordingFields fields = reportOfSeven();
         TRecorder::TReportResult result = TRecorder::Refused;
         QStringList messages;
         std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
@@ -398,25 +415,54 @@ private slots:
         QCOMPARE(bookings(db), QStringList{"8-9.5 p0.25 pb0 ue:- zl:.../0 of:- bem:-"});
     }
 
+    // Such a trigger waits for a row that another program holds past the lock timeout: the
+    // employee reads that the data is being changed elsewhere, nothing is written, and the
+    // next try books once.
+    void rowHeldInsideTheRowInsertion()
+    {
+        TestDatabase db;
+        arrangeTriggerOnTheRows(db);
+        HeldTransaction a(db);
+        a.exec("update MITARBEI set MIZMKTEXT = 'anderes Programm' where MINUMM = '8'");
+
+        const TRecordingFields fields = reportOfSeven();
+        TRecorder::TReportResult result = TRecorder::Booked;
+        QStringList messages;
+        std::thread b = otherTerminal(
+            db, fields,
+            [&](TRecorder &recorder, RecordingView &view) {
+                result = recorder.Report(false, false);
+                messages = view.messages;
+            },
+            1);
+        b.join();
+        QCOMPARE(result, TRecorder::WriteFailed);
+        QCOMPARE(messages, QStringList{DbText::kGesperrt});
+        QCOMPARE(bookings(db), QStringList());
+
+        a.connection.rollback();
+        std::thread again = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
+            result = recorder.Report(false, false);
+            messages = view.messages;
+        });
+        again.join();
+        QCOMPARE(messages, QStringList());
+        QCOMPARE(result, TRecorder::Booked);
+        QCOMPARE(bookings(db), QStringList{"8-9.5 p0.25 pb0 ue:- zl:.../0 of:- bem:-"});
+    }
+
     // The link breaks while the insertion of the row waits in such a trigger for another
     // terminal's lock: the employee reads the terminal's message of a lost connection, and
     // nothing is written.
     void lostLinkInsideTheRowInsertion()
     {
         TestDatabase db;
-        arrange(db);
-        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
-        db.exec("create trigger T_ZEITERFA_MELDUNG for ZEITERFA before insert as begin "
-                "update MITARBEI set MIZMKTEXT = 'gebucht' where MINUMM = '8'; end");
+        arrangeTriggerOnTheRows(db);
         const QVariant fixture = db.scalar("select CURRENT_CONNECTION from RDB$DATABASE");
         HeldTransaction a(db);
         a.exec("update MITARBEI set MIZMKTEXT = 'anderes Terminal' where MINUMM = '8'");
 
-        TRecordingFields fields;
-        fields.mit = "7";
-        fields.tat = "I1";
-        fields.MiTatStart = at(0, "08:00");
-        fields.ScanZeit = at(0, "09:30");
+        const TRecordingFields fields = reportOfSeven();
         TRecorder::TReportResult result = TRecorder::Booked;
         QStringList messages;
         std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {

@@ -1,5 +1,6 @@
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
+#include "data/DbErrors.h"
 #include "data/DbQuery.h"
 #include "data/DbTable.h"
 #include "data/SqlParams.h"
@@ -96,6 +97,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EZmkError, t.open());
     }
 
+    // The engine's text is kept for the log; the employee reads the terminal's German message.
     void driverErrorCarriesItsText()
     {
         TestDatabase db;
@@ -103,8 +105,9 @@ private slots:
         try {
             q.open();
             QFAIL("no error");
-        } catch (const EZmkError &e) {
-            QVERIFY2(e.message().contains("NOSUCHCOLUMN", Qt::CaseInsensitive), qPrintable(e.message()));
+        } catch (const EDbError &e) {
+            QVERIFY2(e.detail().contains("NOSUCHCOLUMN", Qt::CaseInsensitive), qPrintable(e.detail()));
+            QCOMPARE(e.message(), DbText::kDatenbankfehler);
         }
     }
 

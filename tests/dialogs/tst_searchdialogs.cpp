@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "ModalHelper.h"
 
+#include "data/DbErrors.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
 #include "dialogs/FSearchAuftrag.h"
@@ -315,7 +316,8 @@ private slots:
     {
         TestDatabase db;
         TSearchList list(db.connection());
-        // The 500th row divides by zero, in the third batch of rows.
+        // The 500th row divides by zero, in the third batch of rows; the employee reads the
+        // terminal's message, the engine's text goes to the log.
         list.setSql({"select n, 1 / (n - 500) as x from (select row_number() over () as n",
                      "from RDB$TYPES a cross join RDB$TYPES b rows 1000)"});
         QSignalSpy failed(&list, &TSearchList::readFailed);
@@ -323,8 +325,7 @@ private slots:
         while (list.canFetchMore())
             list.fetchMore();
         QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed.first().first().toString().contains("divide by zero", Qt::CaseInsensitive),
-                 qPrintable(failed.first().first().toString()));
+        QCOMPARE(failed.first().first().toString(), DbText::kDatenbankfehler);
         QCOMPARE(list.rowCount(), 499);
         list.close();
     }
