@@ -194,7 +194,7 @@ QList<QVariantList> TstTerminalRace::rows(const QString &sql, const QVariantList
     connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
     connection.open();
     try {
-        return runStatement(connection, sql, values);
+        return runChecked(connection, sql, values);
     } catch (const std::exception &e) {
         qWarning("%s: %s", qPrintable(sql), e.what());
         return {};

@@ -20,7 +20,7 @@ public:
         m_connection.open();
         m_connection.startTransaction();
     }
-    void exec(const QString &sql) { runStatement(m_connection, sql); }
+    void exec(const QString &sql) { runChecked(m_connection, sql); }
     TDbConnection &connection() { return m_connection; }
 
 private:
@@ -39,7 +39,7 @@ void run(TDbConnection &connection, const QString &sql)
 
 qint64 scalarOn(TDbConnection &connection, const QString &sql)
 {
-    return runStatement(connection, sql).value(0).value(0).toLongLong();
+    return runChecked(connection, sql).value(0).value(0).toLongLong();
 }
 } // namespace
 
@@ -70,14 +70,14 @@ private slots:
                              "where MON$TRANSACTION_ID = CURRENT_TRANSACTION";
         {
             const TDbReadScope scope(c);
-            const QVariantList read = runStatement(c, mine).value(0);
+            const QVariantList read = runChecked(c, mine).value(0);
             QCOMPARE(read.value(0).toInt(), 1);
             // 2: read committed with record versions, 3: without.
             QCOMPARE(read.value(1).toInt(), 2);
         }
         c.setLockTimeout(7);
         TDbTransaction write(c);
-        const QVariantList written = runStatement(c, mine).value(0);
+        const QVariantList written = runChecked(c, mine).value(0);
         QCOMPARE(written.value(0).toInt(), 0);
         QCOMPARE(written.value(1).toInt(), 3);
         QCOMPARE(written.value(2).toInt(), 7);

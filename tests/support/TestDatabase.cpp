@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 
+#include "data/DbErrors.h"
 #include "data/DbQuery.h"
+#include "data/DbStatement.h"
 
 #include <QFile>
 #include <QTest>
@@ -14,51 +16,16 @@ namespace {
     // Qt Test reports the text of the exception.
     throw std::runtime_error(what.toStdString());
 }
-
-// The statement with each "?" outside a literal named :P1, :P2, ... in order.
-QString numbered(const QString &sql)
-{
-    QString result;
-    QChar quote;
-    int count = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'?') {
-            result += QStringLiteral(":P%1").arg(++count);
-            continue;
-        }
-        result += c;
-    }
-    return result;
-}
 } // namespace
 
-QList<QVariantList> runStatement(TDbConnection &connection, const QString &sql, const QVariantList &values)
+QList<QVariantList> runChecked(TDbConnection &connection, const QString &sql, const QVariantList &values)
 {
-    TDbQuery query(connection, {numbered(sql)});
-    for (int i = 0; i < values.size(); ++i)
-        query.setParam(QStringLiteral("P%1").arg(i + 1), values.at(i));
-    QList<QVariantList> result;
     try {
-        if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive)) {
-            query.execute();
-            return result;
-        }
-        for (query.open(); !query.eof(); query.next()) {
-            QVariantList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.record().value(i);
-            result << row;
-        }
-        query.close();
+        return runStatement(connection, sql, values);
     } catch (const EZmkError &e) {
-        fail(QStringLiteral("statement failed: %1\n%2").arg(e.message(), sql));
+        const auto *db = dynamic_cast<const EDbError *>(&e);
+        fail(QStringLiteral("statement failed: %1\n%2").arg(db ? db->detail() : e.message(), sql));
     }
-    return result;
 }
 
 TestDatabase::TestDatabase()
@@ -88,16 +55,16 @@ void TestDatabase::configure(TDbConnection &connection) const
 
 void TestDatabase::exec(const QString &sql, const QVariantList &values)
 {
-    runStatement(m_connection, sql, values);
+    runChecked(m_connection, sql, values);
 }
 
 QVariant TestDatabase::scalar(const QString &sql, const QVariantList &values)
 {
-    const QList<QVariantList> result = runStatement(m_connection, sql, values);
+    const QList<QVariantList> result = runChecked(m_connection, sql, values);
     return result.isEmpty() ? QVariant() : result.first().value(0);
 }
 
 QList<QVariantList> TestDatabase::rows(const QString &sql, const QVariantList &values)
 {
-    return runStatement(m_connection, sql, values);
+    return runChecked(m_connection, sql, values);
 }

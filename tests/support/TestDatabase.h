@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
-// Runs one statement with positional ("?") parameters on a connection and returns the rows of
-// a select, each row's columns in order; throws with the database's text when it is refused.
-QList<QVariantList> runStatement(TDbConnection &connection, const QString &sql, const QVariantList &values = {});
+// runStatement for tests: a refused statement throws a std::runtime_error with the database's
+// text and the statement, which Qt Test reports wherever the helper was called from.
+QList<QVariantList> runChecked(TDbConnection &connection, const QString &sql, const QVariantList &values = {});
 
 // A fresh copy of the empty schema in a folder of its own, removed with the object.
 class TestDatabase
