@@ -71,6 +71,8 @@ private:
     void EndHandling();
     void CarryOutPowerOff();
     void CarryOutClose();
+    // Ends a wait for the database of the running handling at once.
+    void StopWaiting();
 
     TCommandLineOptions m_options;
     IPowerOff *m_powerOff;
