@@ -176,10 +176,16 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
     return alleGebucht;
 }
 
-double TRecorder::GetShiftEnd()
+std::optional<double> TRecorder::GetShiftEnd()
 {
-    if (m_f.nacht)
-        return NightShiftEnd();
+    double ende = 0;
+    if (!Run([&] { ende = m_f.nacht ? NightShiftEnd() : DayShiftEnd(); }))
+        return std::nullopt;
+    return ende;
+}
+
+double TRecorder::DayShiftEnd()
+{
     m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.qryGetSchicht.open();
     const QString schicht = m_dm.qryGetSchicht.eof() ? QString()
@@ -218,6 +224,18 @@ double TRecorder::NightShiftEnd()
     return 0;
 }
 
+bool TRecorder::Run(const std::function<void()> &operation)
+{
+    try {
+        m_dm.IBCConnection.open();
+        operation();
+        return true;
+    } catch (const EDbError &e) {
+        m_view.ShowMessage(e.message());
+        return false;
+    }
+}
+
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
 {
     // All attempts share one lock timeout, so that the employee's answer never waits longer.
@@ -245,12 +263,6 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             }
             // A short random moment apart, two terminals that clashed do not clash again.
             QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
-        } catch (const EDbLocked &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
-        } catch (const EDbConnectionLost &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
         }
     }
 }
@@ -272,6 +284,13 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
     }
 }
 
+bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
+{
+    TReportResult result = WriteFailed;
+    Run([&] { result = WriteAtOnce([&] { return WriteState(write); }); });
+    return result == Booked;
+}
+
 bool TRecorder::LockEmployee(TDateTime MiTatStart)
 {
     TDbQuery &lock = m_dm.qryLockMitarbei;
@@ -291,23 +310,26 @@ bool TRecorder::LockEmployee(TDateTime MiTatStart)
 TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 {
     const int pausenDauer = m_f.PausenDauer;
-    const TReportResult result = WriteAtOnce([&] {
-        // A repeated attempt starts from the entered break, not from one cut by the first.
-        m_f.PausenDauer = pausenDauer;
-        if (!LockEmployee(m_f.MiTatStart)) {
-            m_view.ShowMessage(kAnderesTerminal);
-            return Refused;
-        }
-        m_dm.tbMitarbei.findKey({m_f.mit});
-        const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
-        const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
-        if (!BookWorkPeriod(ArbEnde, bKeinePause, tatStart, arbStart))
-            return Refused;
-        return WriteState([&] {
-            if (ArbEnde)
-                WriteClockOut(m_f.ScanZeit, arbStart);
-            else
-                WriteNextActivity(m_f.ScanZeit);
+    TReportResult result = WriteFailed;
+    Run([&] {
+        result = WriteAtOnce([&] {
+            // A repeated attempt starts from the entered break, not from one cut by the first.
+            m_f.PausenDauer = pausenDauer;
+            if (!LockEmployee(m_f.MiTatStart)) {
+                m_view.ShowMessage(kAnderesTerminal);
+                return Refused;
+            }
+            m_dm.tbMitarbei.findKey({m_f.mit});
+            const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
+            const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
+            if (!BookWorkPeriod(ArbEnde, bKeinePause, tatStart, arbStart))
+                return Refused;
+            return WriteState([&] {
+                if (ArbEnde)
+                    WriteClockOut(m_f.ScanZeit, arbStart);
+                else
+                    WriteNextActivity(m_f.ScanZeit);
+            });
         });
     });
     if (result == Booked)
@@ -317,53 +339,42 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 
 bool TRecorder::ClearEmployeeStart()
 {
-    try {
-        // Written at once, not with the reads of the input around it.
-        TDbTransaction transaction(m_dm.IBCConnection);
+    return WriteStateAtOnce([&] {
         m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
         m_dm.sqlWriteMitArb.execute();
-        transaction.commit();
-        return true;
-    } catch (const EDbConnectionLost &e) {
-        m_view.ShowMessage(e.message());
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-    }
-    m_view.ResetDialogue();
-    return false;
+    });
 }
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
 {
-    const TReportResult result = WriteAtOnce([&] {
-        if (!LockEmployee(-1.0)) {
-            m_view.ShowMessage(kAnderesTerminal);
-            return Refused;
-        }
-        return WriteState([&] {
-            m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
-            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
-            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
-            m_dm.sqlWriteMitArb.execute();
+    TReportResult result = WriteFailed;
+    Run([&] {
+        result = WriteAtOnce([&] {
+            if (!LockEmployee(-1.0)) {
+                m_view.ShowMessage(kAnderesTerminal);
+                return Refused;
+            }
+            return WriteState([&] {
+                m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+                m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
+                m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
+                m_dm.sqlWriteMitArb.execute();
 
-            m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
-            m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
-            m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
-            if (manuell)
-                m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
-            else
-                m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
-            m_dm.sqlInsKommt.execute();
+                m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+                m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
+                m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
+                if (manuell)
+                    m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
+                else
+                    m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
+                m_dm.sqlInsKommt.execute();
+            });
         });
     });
-    if (result == WriteFailed)
-        return false;
     if (result == Booked)
         m_view.ShowThankYou();
-    // Clocked in here or by another terminal meanwhile: either way this dialogue is over.
-    m_view.ResetDialogue();
     return result == Booked;
 }
 
@@ -390,10 +401,10 @@ void TRecorder::WriteNextActivity(TDateTime at)
     m_dm.sqlWriteMitTat.execute();
 }
 
-void TRecorder::ClearEmployeeMessage()
+bool TRecorder::ClearEmployeeMessage()
 {
-    TDbTransaction transaction(m_dm.IBCConnection);
-    m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
-    m_dm.sqlWriteMitText.execute();
-    transaction.commit();
+    return WriteStateAtOnce([&] {
+        m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitText.execute();
+    });
 }
