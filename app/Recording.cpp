@@ -10,8 +10,6 @@
 #include "data/DM.h"
 #include "data/DbReadPause.h"
 
-#include <QScopeGuard>
-
 namespace {
 
 class TDialogueRecordingView final : public TRecordingView
@@ -68,19 +66,13 @@ private:
 //   next scan, so its failure ends the dialogue only when it has cost the connection.
 bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &operation)
 {
-    bool succeeded = false;
-    {
-        TRecordingFields fields = state();
-        TDialogueRecordingView view(mit, DM->IBCConnection, m_view,
-                                    [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
-        // Whatever the operation writes, the employee's row is read afresh before it is shown.
-        m_employeeRowCurrent = false;
-        TRecorder recorder(*DM, fields, view);
-        // A booking cuts an entered break that is longer than its part; the cut value stands,
-        // also when a later part fails with an error.
-        const auto keepBreak = qScopeGuard([&] { PausenDauer = fields.PausenDauer; });
-        succeeded = operation(recorder);
-    }
+    TRecordingFields fields = state();
+    TDialogueRecordingView view(mit, DM->IBCConnection, m_view,
+                                [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
+    // Whatever the operation writes, the employee's row is read afresh before it is shown.
+    m_employeeRowCurrent = false;
+    TRecorder recorder(*DM, fields, view);
+    const bool succeeded = operation(recorder);
     const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
                                                       : kind == TRecording::Step && succeeded;
     if (!goesOn)
