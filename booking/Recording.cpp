@@ -238,6 +238,13 @@ bool TRecorder::Run(const std::function<void()> &operation)
 
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
 {
+    TReportResult result = WriteFailed;
+    Run([&] { result = WriteRetried(write); });
+    return result;
+}
+
+TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResult()> &write)
+{
     // All attempts share one lock timeout, so that the employee's answer never waits longer.
     const int lockTimeout = m_dm.IBCConnection.lockTimeout();
     QElapsedTimer waited;
@@ -267,6 +274,11 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
     }
 }
 
+bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
+{
+    return WriteAtOnce([&] { return WriteState(write); }) == Booked;
+}
+
 TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &write)
 {
     try {
@@ -282,13 +294,6 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
         m_view.ShowMessage(kSchreibfehler);
         return WriteFailed;
     }
-}
-
-bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
-{
-    TReportResult result = WriteFailed;
-    Run([&] { result = WriteAtOnce([&] { return WriteState(write); }); });
-    return result == Booked;
 }
 
 bool TRecorder::LockEmployee(TDateTime MiTatStart)
@@ -310,26 +315,23 @@ bool TRecorder::LockEmployee(TDateTime MiTatStart)
 TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 {
     const int pausenDauer = m_f.PausenDauer;
-    TReportResult result = WriteFailed;
-    Run([&] {
-        result = WriteAtOnce([&] {
-            // A repeated attempt starts from the entered break, not from one cut by the first.
-            m_f.PausenDauer = pausenDauer;
-            if (!LockEmployee(m_f.MiTatStart)) {
-                m_view.ShowMessage(kAnderesTerminal);
-                return Refused;
-            }
-            m_dm.tbMitarbei.findKey({m_f.mit});
-            const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
-            const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
-            if (!BookWorkPeriod(ArbEnde, bKeinePause, tatStart, arbStart))
-                return Refused;
-            return WriteState([&] {
-                if (ArbEnde)
-                    WriteClockOut(m_f.ScanZeit, arbStart);
-                else
-                    WriteNextActivity(m_f.ScanZeit);
-            });
+    const TReportResult result = WriteAtOnce([&] {
+        // A repeated attempt starts from the entered break, not from one cut by the first.
+        m_f.PausenDauer = pausenDauer;
+        if (!LockEmployee(m_f.MiTatStart)) {
+            m_view.ShowMessage(kAnderesTerminal);
+            return Refused;
+        }
+        m_dm.tbMitarbei.findKey({m_f.mit});
+        const TDateTime arbStart = m_dm.tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime();
+        const TDateTime tatStart = m_dm.tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
+        if (!BookWorkPeriod(ArbEnde, bKeinePause, tatStart, arbStart))
+            return Refused;
+        return WriteState([&] {
+            if (ArbEnde)
+                WriteClockOut(m_f.ScanZeit, arbStart);
+            else
+                WriteNextActivity(m_f.ScanZeit);
         });
     });
     if (result == Booked)
@@ -349,28 +351,25 @@ bool TRecorder::ClearEmployeeStart()
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
 {
-    TReportResult result = WriteFailed;
-    Run([&] {
-        result = WriteAtOnce([&] {
-            if (!LockEmployee(-1.0)) {
-                m_view.ShowMessage(kAnderesTerminal);
-                return Refused;
-            }
-            return WriteState([&] {
-                m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
-                m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
-                m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
-                m_dm.sqlWriteMitArb.execute();
+    const TReportResult result = WriteAtOnce([&] {
+        if (!LockEmployee(-1.0)) {
+            m_view.ShowMessage(kAnderesTerminal);
+            return Refused;
+        }
+        return WriteState([&] {
+            m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
+            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
+            m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MIARBSTART"), at);
+            m_dm.sqlWriteMitArb.execute();
 
-                m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
-                m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
-                m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
-                if (manuell)
-                    m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
-                else
-                    m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
-                m_dm.sqlInsKommt.execute();
-            });
+            m_dm.sqlInsKommt.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+            m_dm.sqlInsKommt.setParamDate(QStringLiteral("MZDATUM"), at);
+            m_dm.sqlInsKommt.setParamTime(QStringLiteral("MZKOMMT"), at);
+            if (manuell)
+                m_dm.sqlInsKommt.setParam(QStringLiteral("MZKENNZ"), QStringLiteral("A"));
+            else
+                m_dm.sqlInsKommt.setParamNull(QStringLiteral("MZKENNZ"));
+            m_dm.sqlInsKommt.execute();
         });
     });
     if (result == Booked)

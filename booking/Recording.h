@@ -56,13 +56,14 @@ private:
     // ends it: false after its German text (DbErrors: the lost connection, the held row, or
     // what the engine's error is classed as) was shown.
     bool Run(const std::function<void()> &operation);
-    // Runs write in one transaction, committed when it returns Booked. A clash with another
-    // terminal's transaction is tried again in a fresh transaction, up to kAttempts in all:
-    // at a shift change every terminal adds hours to the same planned-hours rows, and a
-    // transaction that began before another's commit clashes with it however short both are.
-    // Clashing still after that, it is refused with kGleichzeitig; any other database error
-    // goes on to Run.
+    // Runs write in one transaction, committed when it returns Booked, by Run: WriteFailed after
+    // a database error.
     TReportResult WriteAtOnce(const std::function<TReportResult()> &write);
+    // WriteAtOnce's attempts. A clash with another terminal's transaction is tried again in a
+    // fresh transaction, up to kAttempts in all: at a shift change every terminal adds hours to
+    // the same planned-hours rows, and a transaction that began before another's commit clashes
+    // with it however short both are. Still clashing, the write fails with kGleichzeitig.
+    TReportResult WriteRetried(const std::function<TReportResult()> &write);
     // Locks the employee's row; false when the employee's activity start is no longer
     // MiTatStart (-1: not at work), because another terminal recorded meanwhile.
     bool LockEmployee(TDateTime MiTatStart);
@@ -70,7 +71,7 @@ private:
     // lost link goes on to WriteAtOnce, which tries again or lets Run report it; any other
     // failure is shown as the state that could not be written.
     TReportResult WriteState(const std::function<void()> &write);
-    // Writes the employee's state at once: WriteState in WriteAtOnce, run by Run.
+    // Writes the employee's state on its own: WriteState in WriteAtOnce; true when written.
     bool WriteStateAtOnce(const std::function<void()> &write);
     // Books the period from tatStart to ScanZeit in the caller's transaction; true when every
     // part was booked or the rounding left nothing to book. A period that cannot be booked is
