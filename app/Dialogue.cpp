@@ -220,7 +220,8 @@ void TDialogue::IdentifyEmployee(const QString &value)
         SetQuestion(quTaetigkeit);
     }
 
-    // The note replaces a warning shown above: the message window holds one text.
+    // The note replaces a warning shown above: the message window holds one text. A failure to
+    // clear it is reported in its place, and the note shows again at the next scan.
     if (!note.trimmed().isEmpty()) {
         ShowMessage(note);
         ClearEmployeeMessage();
@@ -358,15 +359,17 @@ void TDialogue::HandleCompletion(const QString &value)
             return;
         }
         const bool keinePause = value == Cmd::KeinePause;
+        const std::optional<double> shiftEnd = GetShiftEnd();
+        if (!shiftEnd)
+            return;
         // Shortly after the end of the shift the employee more likely forgot to sign off.
-        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - GetShiftEnd();
+        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - *shiftEnd;
         if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
             BestWei_SaveKP = keinePause;
             SetQuestion(quSicherWeiterarbeiten);
             return;
         }
         Report(false, keinePause);
-        ResetDialogue();
     } else if (value == Cmd::Storno) {
         ResetDialogue();
     } else if (value == Cmd::TatEnde || value == Cmd::KeinePauseArbEnde) {
@@ -374,10 +377,7 @@ void TDialogue::HandleCompletion(const QString &value)
             ShowMessage(textMessage);
             return;
         }
-        // A failed write keeps the question, so that the employee can sign off again.
-        if (Report(true, value == Cmd::KeinePauseArbEnde) == TRecorder::WriteFailed)
-            return;
-        ResetDialogue();
+        Report(true, value == Cmd::KeinePauseArbEnde);
     } else if (value == Cmd::WeitAuft) {
         const QString art = ActivityType();
         if (ActivityKind::onOrders(art))
@@ -404,6 +404,5 @@ void TDialogue::HandleSureToWorkOn(const QString &value)
         SetQuestion(quAbschluss);
     } else if (value == Cmd::Ja) {
         Report(false, BestWei_SaveKP);
-        ResetDialogue();
     }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TDM;
 
@@ -94,15 +95,22 @@ private:
     void UpdateBreakCache();
     void UpdateVacationCache();
 
-    // recording (Recording.cpp): the booking operations with the dialogue's fields
-    TRecorder::TReportResult Report(bool ArbEnde, bool bKeinePause);
-    double GetShiftEnd();
-    bool ClockIn(bool manual, TDateTime time);
+    // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
+    // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
+    void Report(bool ArbEnde, bool bKeinePause);
+    void ClockIn(bool manual, TDateTime time);
+    std::optional<double> GetShiftEnd();
     bool ClearEmployeeStart();
     void ClearEmployeeMessage();
-    // Runs one recording operation on a copy of the dialogue's fields, with the view's
-    // message and thank-you windows.
-    void Record(const std::function<void(TRecorder &recorder, TRecordingFields &fields)> &operation);
+    // What a recording operation is to the dialogue, for what follows its result.
+    enum class TRecording {
+        Booking,    // records the report or the arrival: the dialogue ends with it
+        Step,       // a step on the way to the next question: the dialogue goes on if it succeeded
+        Secondary,  // a step whose failure costs nothing but a retry at the next scan
+    };
+    // Runs one recording operation on a copy of the dialogue's fields, with the view's message
+    // and thank-you windows, and decides what follows; true when the dialogue goes on.
+    bool Record(TRecording kind, const std::function<bool(TRecorder &recorder)> &operation);
 
     IDialogueView &m_view;
     TDM *DM = nullptr;

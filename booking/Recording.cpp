@@ -176,10 +176,16 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
     return alleGebucht;
 }
 
-double TRecorder::GetShiftEnd()
+std::optional<double> TRecorder::GetShiftEnd()
 {
-    if (m_f.nacht)
-        return NightShiftEnd();
+    double ende = 0;
+    if (!Run([&] { ende = m_f.nacht ? NightShiftEnd() : DayShiftEnd(); }))
+        return std::nullopt;
+    return ende;
+}
+
+double TRecorder::DayShiftEnd()
+{
     m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.qryGetSchicht.open();
     const QString schicht = m_dm.qryGetSchicht.eof() ? QString()
@@ -218,7 +224,26 @@ double TRecorder::NightShiftEnd()
     return 0;
 }
 
+bool TRecorder::Run(const std::function<void()> &operation)
+{
+    try {
+        m_dm.IBCConnection.open();
+        operation();
+        return true;
+    } catch (const EDbError &e) {
+        m_view.ShowMessage(e.message());
+        return false;
+    }
+}
+
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
+{
+    TReportResult result = WriteFailed;
+    Run([&] { result = WriteRetried(write); });
+    return result;
+}
+
+TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResult()> &write)
 {
     // All attempts share one lock timeout, so that the employee's answer never waits longer.
     const int lockTimeout = m_dm.IBCConnection.lockTimeout();
@@ -245,14 +270,13 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             }
             // A short random moment apart, two terminals that clashed do not clash again.
             QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
-        } catch (const EDbLocked &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
-        } catch (const EDbConnectionLost &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
         }
     }
+}
+
+bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
+{
+    return WriteAtOnce([&] { return WriteState(write); }) == Booked;
 }
 
 TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &write)
@@ -317,22 +341,12 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 
 bool TRecorder::ClearEmployeeStart()
 {
-    try {
-        // Written at once, not with the reads of the input around it.
-        TDbTransaction transaction(m_dm.IBCConnection);
+    return WriteStateAtOnce([&] {
         m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
         m_dm.sqlWriteMitArb.execute();
-        transaction.commit();
-        return true;
-    } catch (const EDbConnectionLost &e) {
-        m_view.ShowMessage(e.message());
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-    }
-    m_view.ResetDialogue();
-    return false;
+    });
 }
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
@@ -358,12 +372,8 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
             m_dm.sqlInsKommt.execute();
         });
     });
-    if (result == WriteFailed)
-        return false;
     if (result == Booked)
         m_view.ShowThankYou();
-    // Clocked in here or by another terminal meanwhile: either way this dialogue is over.
-    m_view.ResetDialogue();
     return result == Booked;
 }
 
@@ -390,10 +400,10 @@ void TRecorder::WriteNextActivity(TDateTime at)
     m_dm.sqlWriteMitTat.execute();
 }
 
-void TRecorder::ClearEmployeeMessage()
+bool TRecorder::ClearEmployeeMessage()
 {
-    TDbTransaction transaction(m_dm.IBCConnection);
-    m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
-    m_dm.sqlWriteMitText.execute();
-    transaction.commit();
+    return WriteStateAtOnce([&] {
+        m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitText.execute();
+    });
 }
