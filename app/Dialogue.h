@@ -56,6 +56,9 @@ public:
 
     // A message box, with no read kept open while it waits.
     void ShowMessageBox(TMessageIcon icon, const QString &text);
+    // A booking whose commit got no answer is looked up at the next input, which it takes:
+    // the message window then tells whether it was stored. False when there is none.
+    bool SettleBooking();
 
     IDialogueView &view() { return m_view; }
     int question() const { return qu; }
@@ -114,6 +117,7 @@ private:
 
     IDialogueView &m_view;
     TDM *DM = nullptr;
+    std::optional<TUnsettledBooking> m_unsettled;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
 

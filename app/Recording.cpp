@@ -8,6 +8,7 @@
 #include "booking/RecordingView.h"
 #include "common/Log.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 
 namespace {
@@ -73,6 +74,8 @@ bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &
     m_employeeRowCurrent = false;
     TRecorder recorder(*DM, fields, view);
     const bool succeeded = operation(recorder);
+    if (recorder.unsettled())
+        m_unsettled = recorder.unsettled();
     const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
                                                       : kind == TRecording::Step && succeeded;
     if (!goesOn)
@@ -109,4 +112,26 @@ bool TDialogue::ClearEmployeeStart()
 void TDialogue::ClearEmployeeMessage()
 {
     Record(TRecording::Secondary, [](TRecorder &recorder) { return recorder.ClearEmployeeMessage(); });
+}
+
+bool TDialogue::SettleBooking()
+{
+    if (!m_unsettled || !DM)
+        return false;
+    const QString &who = m_unsettled->mit;
+    try {
+        DM->IBCConnection.open();
+        const bool landed = TRecorder::Landed(*DM, *m_unsettled);
+        zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank %2")
+                   .arg(who, landed ? QStringLiteral("gespeichert") : QStringLiteral("nicht gespeichert")));
+        ShowMessage(landed ? QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(who)
+                           : QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht, bitte noch "
+                                            "einmal buchen.")
+                                 .arg(who));
+        m_unsettled.reset();
+    } catch (const EDbError &e) {
+        // Still no answer: the next input asks again.
+        ShowMessage(e.message());
+    }
+    return true;
 }

@@ -116,6 +116,9 @@ void TSession::ProcessInput(const QString &input)
         return;
     }
     const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
+    // The fate of a booking without answer comes first: the employee waits for it.
+    if (DM && SettleBooking())
+        return;
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
     if (view.AcknowledgeMessage())
         return;
@@ -153,6 +156,18 @@ void TSession::ProcessInput(const QString &input)
     EndHandling();
 }
 
+bool TSession::SettleBooking()
+{
+    BeginHandling();
+    bool settled = false;
+    {
+        const TDbReadScope reads(DM->IBCConnection);
+        settled = m_dialogue.SettleBooking();
+    }
+    EndHandling();
+    return settled;
+}
+
 void TSession::ConnectAhead()
 {
     if (!DM || DM->IBCConnection.isConnected() || DM->IBCConnection.isWaiting())
@@ -164,8 +179,12 @@ void TSession::ConnectAhead()
     }
 }
 
-void TSession::ShowUnhandledError(const QString &text)
+void TSession::ShowUnhandledError(const QString &error)
 {
+    // An error without a text is still an error: the employee must not see an empty box.
+    const QString text = error.trimmed().isEmpty()
+                             ? QStringLiteral("Unerwarteter Fehler. Bitte verständigen Sie den Administrator.")
+                             : error;
     zmkLogShownError(m_dialogue.state().mit, text);
     // A program about to end shows no box that would wait for a click.
     if (m_pendingEnd != TPendingEnd::None)

@@ -62,6 +62,8 @@ public:
 
 private:
     void FailStartup(const QString &text);
+    // The dialogue's booking without answer, looked up as a handling of its own.
+    bool SettleBooking();
     void ReleaseDataModule();
     void PowerOffComputer();
 

@@ -261,6 +261,10 @@ TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResu
             if (result == Booked)
                 transaction.commit();
             return result;
+        } catch (const EDbCommitUnknown &) {
+            if (m_change)
+                m_unsettled = TUnsettledBooking{m_f.mit, m_change->first, m_change->second};
+            throw;
         } catch (const EDbConflict &e) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
             if (attempt == kAttempts || waited.elapsed() >= lockTimeout * 1000) {
@@ -296,6 +300,25 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
     }
 }
 
+namespace {
+// Whether an activity start read from the employee's row is `expected` (-1: none). Both come
+// from the same column; a millisecond is far below any change.
+bool isActivityStart(const TDbField &tatStart, TDateTime expected)
+{
+    if (tatStart.isNull())
+        return expected == -1.0;
+    return expected != -1.0 && std::abs(tatStart.asDateTime() - expected) < 1.0 / 86400000;
+}
+} // namespace
+
+bool TRecorder::Landed(TDM &dm, const TUnsettledBooking &booking)
+{
+    TDbQuery query(dm.IBCConnection, {QStringLiteral("select MITATSTART from MITARBEI where MINUMM = :MINUMM")});
+    query.setParam(QStringLiteral("MINUMM"), booking.mit);
+    query.open();
+    return !query.eof() && isActivityStart(query.field(QStringLiteral("MITATSTART")), booking.after);
+}
+
 bool TRecorder::LockEmployee(TDateTime MiTatStart)
 {
     TDbQuery &lock = m_dm.qryLockMitarbei;
@@ -304,17 +327,13 @@ bool TRecorder::LockEmployee(TDateTime MiTatStart)
     const bool found = !lock.eof();
     const TDbField tatStart = lock.field(QStringLiteral("MITATSTART"));
     lock.close();
-    if (!found)
-        return false;
-    if (tatStart.isNull())
-        return MiTatStart == -1.0;
-    // Both values come from the same column; a millisecond is far below any change.
-    return std::abs(tatStart.asDateTime() - MiTatStart) < 1.0 / 86400000;
+    return found && isActivityStart(tatStart, MiTatStart);
 }
 
 TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 {
     const int pausenDauer = m_f.PausenDauer;
+    m_change.emplace(m_f.MiTatStart, ArbEnde ? -1.0 : m_f.ScanZeit);
     const TReportResult result = WriteAtOnce([&] {
         // A repeated attempt starts from the entered break, not from one cut by the first.
         m_f.PausenDauer = pausenDauer;
@@ -351,6 +370,7 @@ bool TRecorder::ClearEmployeeStart()
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
 {
+    m_change.emplace(-1.0, at);
     const TReportResult result = WriteAtOnce([&] {
         if (!LockEmployee(-1.0)) {
             m_view.ShowMessage(kAnderesTerminal);

@@ -7,9 +7,20 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class TDM;
 class TRecordingView;
+
+// A booking whose commit got no answer: the server may have stored it or not. Every booking
+// moves the employee's activity start from `before` to `after` (-1: not at work), so the
+// employee's row tells which.
+struct TUnsettledBooking
+{
+    QString mit;
+    TDateTime before = -1;
+    TDateTime after = -1;
+};
 
 // The operations that record what an employee reports at the terminal: the booking of a work
 // period over the orders of the report, the arrival and departure, and the employee's state.
@@ -45,6 +56,11 @@ public:
     bool ClockIn(bool manuell, TDateTime at);
     // Clears the employee's note after it was shown. False when it was not written (message shown).
     bool ClearEmployeeMessage();
+
+    // The last booking's, when its commit got no answer.
+    const std::optional<TUnsettledBooking> &unsettled() const { return m_unsettled; }
+    // Whether an unsettled booking is stored; throws the database's error when it cannot tell.
+    static bool Landed(TDM &dm, const TUnsettledBooking &booking);
 
     static const QString kSchreibfehler;
     static const QString kAnderesTerminal;
@@ -91,4 +107,7 @@ private:
     TDM &m_dm;
     TRecordingFields &m_f;
     TRecordingView &m_view;
+    // What the running booking does to the employee's activity start, for unsettled().
+    std::optional<std::pair<TDateTime, TDateTime>> m_change;
+    std::optional<TUnsettledBooking> m_unsettled;
 };
