@@ -97,7 +97,9 @@ void TFbAttachment::attachOnThread(const QByteArray &path, const QByteArray &dpb
         });
         m_thread.reset();
         throw EDbConnectFailed(DbText::kKeineVerbindung,
-                               QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(deadlineMs));
+                               outcome == TFbCallThread::TOutcome::Late
+                                   ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(deadlineMs)
+                                   : QStringLiteral("Warten abgebrochen"));
     }
     if (job->status.failed()) {
         m_thread.reset();
