@@ -220,11 +220,10 @@ void TDialogue::IdentifyEmployee(const QString &value)
         SetQuestion(quTaetigkeit);
     }
 
-    // The note replaces a warning shown above: the message window holds one text. A failure to
-    // clear it is reported in its place, and the note shows again at the next scan.
+    // The note replaces a warning shown above: the message window holds one text.
     if (!note.trimmed().isEmpty()) {
         ShowMessage(note);
-        ClearEmployeeMessage();
+        ClearEmployeeMessage(note);
     }
 }
 

@@ -104,7 +104,8 @@ private:
     void ClockIn(bool manual, TDateTime time);
     std::optional<double> GetShiftEnd();
     bool ClearEmployeeStart();
-    void ClearEmployeeMessage();
+    // Clears the employee's note, which the message window shows.
+    void ClearEmployeeMessage(const QString &note);
     // What a recording operation is to the dialogue, for what follows its result.
     enum class TRecording {
         Booking,    // records the report or the arrival: the dialogue ends with it

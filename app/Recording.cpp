@@ -109,9 +109,17 @@ bool TDialogue::ClearEmployeeStart()
     return Record(TRecording::Step, [](TRecorder &recorder) { return recorder.ClearEmployeeStart(); });
 }
 
-void TDialogue::ClearEmployeeMessage()
+void TDialogue::ClearEmployeeMessage(const QString &note)
 {
-    Record(TRecording::Secondary, [](TRecorder &recorder) { return recorder.ClearEmployeeMessage(); });
+    bool cleared = false;
+    const bool goesOn = Record(TRecording::Secondary, [&](TRecorder &recorder) {
+        cleared = recorder.ClearEmployeeMessage();
+        return cleared;
+    });
+    // The employee reads his note rather than the failure to clear it, which the log keeps; the
+    // note shows again at the next scan.
+    if (goesOn && !cleared)
+        ShowMessage(note);
 }
 
 bool TDialogue::SettleBooking()

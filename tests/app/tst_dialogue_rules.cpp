@@ -509,7 +509,8 @@ void TestDialogueRules::noteNotCleared()
 
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), 3);
-    QCOMPARE(f.message(), QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
+    // The employee reads the note, not the failure to clear it.
+    QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
     QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
     f.acknowledge();
 

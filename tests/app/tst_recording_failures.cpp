@@ -2,7 +2,7 @@
 // the employee's row held by another program: the employee reads one text in the message
 // window and no message box, nothing is written, and the dialogue is back at question 1, so
 // that the next scan reads the employee's state afresh. Only a note that cannot be cleared lets
-// the dialogue go on, as long as the connection is still there.
+// the dialogue go on, as long as the connection is still there, and stays shown.
 
 #include "support/DialogueFixture.h"
 
@@ -133,9 +133,10 @@ void TestRecordingFailures::failureEndsInTheMessageWindow_data()
         << QString() << held << 1;
     QTest::newRow("note, lost connection") << since << atWork << kNote << nine << QStringList{QStringLiteral("4711")}
                                            << TFailure::LostConnection << kNote << lost << 1;
-    // The note shows again at the next scan; meanwhile the employee goes on with the activity.
+    // The employee reads his note, which shows again at the next scan; meanwhile he goes on
+    // with the activity.
     QTest::newRow("note, held row") << since << atWork << kNote << nine << QStringList{QStringLiteral("4711")}
-                                    << TFailure::HeldRow << QString() << held << 3;
+                                    << TFailure::HeldRow << QString() << kNote << 3;
 }
 
 void TestRecordingFailures::failureEndsInTheMessageWindow()
