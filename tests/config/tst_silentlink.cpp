@@ -139,8 +139,11 @@ public:
         m_terminal->message.reset();
         m_terminal->boxes.clear();
         shown.clear();
-        if (m_terminal->dialogue().question() != quPersonalnummer)
-            m_terminal->enter(QString::fromUtf16(Cmd::Storno));
+        if (m_terminal->dialogue().question() == quPersonalnummer)
+            return;
+        // The question whether work starts now has no Storno; its Nein leaves it as well.
+        const TAnswerButtons buttons = m_terminal->question.buttons;
+        m_terminal->click(buttons.testFlag(TAnswerButton::Storno) ? TAnswerButton::Storno : TAnswerButton::Nein);
     }
 
     QList<TShown> shown;
@@ -584,13 +587,14 @@ void TstSilentLink::sigtermDuringTheStartUp()
     // The start-up waits once the proxy has taken its connection.
     QVERIFY(QTest::qWaitFor([&] { return m_proxy->connectionsAccepted() > connections; }, 30000));
     QTest::qWait(1000);
-    QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+    QByteArray log = process.readAllStandardError();
+    QVERIFY2(process.state() == QProcess::Running, log.constData());
 
     QElapsedTimer clock;
     clock.start();
     ::kill(pid_t(process.processId()), SIGTERM);
     const bool ended = process.waitForFinished(int(kEndBoundMs));
-    const QByteArray log = process.readAllStandardError();
+    log += process.readAllStandardError();
     qInfo("%s %lld ms after the signal", ended ? "ended" : "still running", clock.elapsed());
     QVERIFY2(ended, log.constData());
     QVERIFY2(log.contains("zmk4: Programm endet: Signal SIGTERM\n"), log.constData());
