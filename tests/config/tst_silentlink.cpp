@@ -329,8 +329,8 @@ std::function<void()> TstSilentLink::leadUpTo(TMoment moment, THeadlessTerminal 
 
 void TstSilentLink::nextScanWorks(TProxiedTerminal &terminal)
 {
-    terminal.backToStart();
     const int connections = m_proxy->connectionsAccepted();
+    terminal.backToStart();
     terminal->enter(kAtWork);
     QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
     QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
@@ -565,7 +565,10 @@ void TstSilentLink::closeDuringTheWait()
 // The program itself, its start-up waiting on a silent link: SIGTERM ends it within two seconds.
 void TstSilentLink::sigtermDuringTheStartUp()
 {
-    const TInstallation installation(throughProxy(m_proxy->port()));
+    // A connect timeout well past the signal, so that only the signal can end the wait in time.
+    TInstallation::Connection connection = throughProxy(m_proxy->port());
+    connection.connectTimeout = 10;
+    const TInstallation installation(connection);
     // The program reads the firmen.ini beside it.
     const QString program = QDir(installation.folder()).filePath(QStringLiteral("zmk4"));
     QVERIFY(QFile::copy(QStringLiteral(ZMK4_PROGRAM), program));
