@@ -445,7 +445,7 @@ void TstSilentLink::commitWithoutAnswer()
 
     m_proxy->setMode(TTcpProxy::TMode::SilentAfterCommit);
     const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
-    QVERIFY2(m_proxy->mode() == TTcpProxy::TMode::Silent, "the proxy saw no commit of a write");
+    QVERIFY2(m_proxy->commitPassed(), "the proxy saw no commit of a read-write transaction");
     QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
     qInfo("answered after %lld ms", answer->ms);
     QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));

@@ -116,7 +116,9 @@ struct TLink
     // last request.
     QByteArray request;
     QByteArray answer;
-    bool awaitingWriteHandle = false;
+    // The kind of transaction whose handle the server's answer brings (true: read-write), and
+    // the handle of the read-write transaction running, whose commit SilentAfterCommit waits for.
+    std::optional<bool> startingWrite;
     std::optional<quint32> writeTransaction;
 };
 
@@ -235,11 +237,14 @@ void TTcpProxy::TLoop::setHangGuard(std::chrono::milliseconds limit)
 
 void TTcpProxy::TLoop::apply(TMode mode)
 {
-    if (mode == TMode::Reset)
-        resetAll();
     if (mode == TMode::Silent && m_proxy.m_mode != TMode::Silent)
         m_silentSince = TClock::now();
+    if (mode == TMode::SilentAfterCommit)
+        m_proxy.m_commitPassed = false;
+    // Set before the reset, so that a client that sees it sees the mode too.
     m_proxy.m_mode = mode;
+    if (mode == TMode::Reset)
+        resetAll();
 }
 
 bool TTcpProxy::TLoop::passing() const
@@ -406,20 +411,23 @@ void TTcpProxy::TLoop::fromClient(TLink &link)
     link.request.append(buffer, n);
     switch (lastRequest(link.request)) {
     case TRequest::WriteTransaction:
-        link.awaitingWriteHandle = true;
+        link.startingWrite = true;
         break;
     case TRequest::ReadTransaction:
-        link.awaitingWriteHandle = false;
+        link.startingWrite = false;
         break;
     case TRequest::Commit:
-        if (m_proxy.m_mode == TMode::SilentAfterCommit && link.writeTransaction
-            && word(link.request, link.request.size() - 4) == *link.writeTransaction) {
-            // The request goes to the server whole before the silence begins.
-            while (!link.toServer.isEmpty() && flush(link.server, link.toServer)) {
-                pollfd writable{link.server, POLLOUT, 0};
-                ::poll(&writable, 1, 100);
+        if (link.writeTransaction && word(link.request, link.request.size() - 4) == *link.writeTransaction) {
+            link.writeTransaction.reset();
+            if (m_proxy.m_mode == TMode::SilentAfterCommit) {
+                // The request goes to the server whole before the silence begins.
+                while (!link.toServer.isEmpty() && flush(link.server, link.toServer)) {
+                    pollfd writable{link.server, POLLOUT, 0};
+                    ::poll(&writable, 1, 100);
+                }
+                m_proxy.m_commitPassed = true;
+                apply(TMode::Silent);
             }
-            apply(TMode::Silent);
         }
         break;
     case TRequest::Other:
@@ -441,11 +449,15 @@ void TTcpProxy::TLoop::fromServer(TLink &link)
     link.toClient.append(buffer, n);
     link.request.clear();
     link.answer.append(buffer, n);
-    if (link.awaitingWriteHandle) {
-        if (const std::optional<quint32> handle = answeredHandle(link.answer)) {
+    if (!link.startingWrite)
+        return;
+    // A handle may come again for a transaction of the other kind once the first has ended.
+    if (const std::optional<quint32> handle = answeredHandle(link.answer)) {
+        if (*link.startingWrite)
             link.writeTransaction = handle;
-            link.awaitingWriteHandle = false;
-        }
+        else if (link.writeTransaction == handle)
+            link.writeTransaction.reset();
+        link.startingWrite.reset();
     }
 }
 

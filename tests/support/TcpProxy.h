@@ -43,6 +43,8 @@ public:
     void setMode(TMode mode);
     // Silent after SilentAfterCommit once the commit request has passed.
     TMode mode() const { return m_mode.load(); }
+    // Since the last switch to SilentAfterCommit, a commit request has passed and silenced the link.
+    bool commitPassed() const { return m_commitPassed.load(); }
 
     // A client call blocked on a silent link would wait as long as the silence lasts, and so would
     // the test. After this long in Silent the proxy resets every connection and stays in Reset,
@@ -58,6 +60,7 @@ private:
 
     quint16 m_port = 0;
     std::atomic<TMode> m_mode{TMode::Forward};
+    std::atomic<bool> m_commitPassed{false};
     std::atomic<int> m_accepted{0};
     std::atomic<qint64> m_toServer{0};
     std::atomic<qint64> m_toClient{0};
