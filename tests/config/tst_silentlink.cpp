@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
@@ -456,23 +457,27 @@ void TstSilentLink::commitWithoutAnswer()
     QCOMPARE(booked.at(0).at(1).toDouble(), 10.0);
     QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(), today(10, 0));
 
+    // Half an hour later, with the link back, the employee scans again and learns the fate.
     m_proxy->setMode(TTcpProxy::TMode::Forward);
+    Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
     terminal->message.reset();
     terminal->boxes.clear();
     terminal.shown.clear();
     terminal->enter(kAtWork);
-    const QString fate = terminal.texts();
-    QVERIFY2(fate.contains(kAtWork) && fate.contains(QLatin1String("ist gebucht")), qPrintable(fate));
-    QVERIFY2(!fate.contains(QLatin1String("nicht gebucht")), qPrintable(fate));
+    const bool toldBooked = std::any_of(terminal.shown.cbegin(), terminal.shown.cend(), [](const TShown &s) {
+        return s.text.contains(kAtWork) && s.text.contains(QLatin1String("ist gebucht"));
+    });
+    QVERIFY2(toldBooked, qPrintable(terminal.texts()));
+    QVERIFY2(!terminal.texts().contains(QLatin1String("nicht gebucht")), qPrintable(terminal.texts()));
 
-    // Half an hour later the employee reports again: booked from 10:00 on.
-    Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
+    // The next report books from 10:00 on instead of being refused as made elsewhere.
     terminal.backToStart();
     const std::function<void()> next = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY2(next, qPrintable(terminal.texts()));
+    const int thanked = terminal->thankYous;
     next();
     QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
-    QCOMPARE(terminal->thankYous, 1);
+    QCOMPARE(terminal->thankYous, thanked + 1);
     const QList<QVariantList> both = rows("select ZEANFANG, ZEENDE from ZEITERFA order by ZEANFANG");
     QCOMPARE(both.size(), 2);
     QCOMPARE(both.at(1).at(0).toDouble(), 10.0);
