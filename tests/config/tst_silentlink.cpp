@@ -5,6 +5,7 @@
 // database holds nothing half-written, and that the next input works on a fresh connection.
 #include "app/InputCode.h"
 #include "app/Question.h"
+#include "booking/Recording.h"
 #include "common/Clock.h"
 #include "data/DbConnection.h"
 #include "headless/HeadlessTerminal.h"
@@ -434,8 +435,8 @@ void TstSilentLink::serverRestartedBeforeTheInput()
 }
 
 // The server commits the booking and the answer never comes: the employee is told that the
-// database cannot be reached; with the link back, the next input says that the booking was
-// made, and the next report books on from it instead of being refused as made elsewhere.
+// database cannot be reached; with the link back, the next try says that the booking was made
+// instead of refusing it as made elsewhere, and the next report books on from it.
 void TstSilentLink::commitWithoutAnswer()
 {
     TProxiedTerminal terminal(m_proxy->port());
@@ -457,20 +458,26 @@ void TstSilentLink::commitWithoutAnswer()
     QCOMPARE(booked.at(0).at(1).toDouble(), 10.0);
     QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(), today(10, 0));
 
-    // Half an hour later, with the link back, the employee scans again and learns the fate.
+    // With the link back, the employee tries again: the Ja once more where the dialogue still
+    // offers it, otherwise the scan. The terminal tells the booking's fate and books nothing twice.
     m_proxy->setMode(TTcpProxy::TMode::Forward);
-    Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
     terminal->message.reset();
     terminal->boxes.clear();
     terminal.shown.clear();
-    terminal->enter(kAtWork);
+    if (terminal->question.buttons.testFlag(TAnswerButton::Ja))
+        terminal->click(TAnswerButton::Ja);
+    else
+        terminal->enter(kAtWork);
     const bool toldBooked = std::any_of(terminal.shown.cbegin(), terminal.shown.cend(), [](const TShown &s) {
         return s.text.contains(kAtWork) && s.text.contains(QLatin1String("ist gebucht"));
     });
     QVERIFY2(toldBooked, qPrintable(terminal.texts()));
     QVERIFY2(!terminal.texts().contains(QLatin1String("nicht gebucht")), qPrintable(terminal.texts()));
+    QVERIFY2(!terminal.texts().contains(TRecorder::kAnderesTerminal), qPrintable(terminal.texts()));
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
 
-    // The next report books from 10:00 on instead of being refused as made elsewhere.
+    // Half an hour later the next report books from 10:00 on.
+    Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
     terminal.backToStart();
     const std::function<void()> next = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY2(next, qPrintable(terminal.texts()));
