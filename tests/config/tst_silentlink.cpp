@@ -86,16 +86,16 @@ class TProxiedTerminal
 {
 public:
     explicit TProxiedTerminal(quint16 port)
-        : m_installation(throughProxy(port)), m_terminal(std::make_unique<THeadlessTerminal>(QStringList(), m_installation.folder()))
+        : m_installation(throughProxy(port)),
+          m_terminal(std::make_unique<THeadlessTerminal>(QStringList(), m_installation.folder()))
     {
         m_since.start();
-        m_terminal->onMessage = [this](const QString &text) { shown.append({text, m_since.elapsed(), ticks}); };
-        m_terminal->onMessageBox = [this](TMessageIcon, const QString &text) { shown.append({text, m_since.elapsed(), ticks}); };
+        m_terminal->onMessage = [this](const QString &text) { note(text); };
+        m_terminal->onMessageBox = [this](TMessageIcon, const QString &text) { note(text); };
     }
 
     THeadlessTerminal *operator->() { return m_terminal.get(); }
     THeadlessTerminal &operator*() { return *m_terminal; }
-    QString folder() const { return m_installation.folder(); }
 
     // Runs the input with the clock ticking as the window's does and waits for the first text
     // that begins with `answer`: it may come before the input returns or, after a wait of its
@@ -152,6 +152,8 @@ public:
     int ticks = 0;
 
 private:
+    void note(const QString &text) { shown.append({text, m_since.elapsed(), ticks}); }
+
     TInstallation m_installation;
     std::unique_ptr<THeadlessTerminal> m_terminal;
     QElapsedTimer m_since;
@@ -387,6 +389,7 @@ void TstSilentLink::faultAtEveryMoment()
     QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal->texts()));
     qInfo("answered after %lld ms, %d ticks of the clock meanwhile", answer->ms, answer->ticks);
     QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
+    // A reset is answered at once, before a tick is due; a silence keeps the terminal waiting.
     if (fault == TTcpProxy::TMode::Silent)
         QVERIFY2(answer->ticks > 0, "the clock stood still while the terminal waited");
     QCOMPARE(bookingState(), before);

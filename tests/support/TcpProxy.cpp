@@ -189,8 +189,9 @@ TTcpProxy::TLoop::TLoop(TTcpProxy &proxy, quint16 serverPort) : m_proxy(proxy), 
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0
-        || ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+    auto *name = reinterpret_cast<sockaddr *>(&address);
+    if (m_listener < 0 || ::bind(m_listener, name, length) != 0 || ::listen(m_listener, 16) != 0
+        || ::getsockname(m_listener, name, &length) != 0)
         fail("cannot listen");
     m_proxy.m_port = ntohs(address.sin_port);
     if (::pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0)
