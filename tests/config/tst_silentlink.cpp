@@ -424,7 +424,9 @@ void TstSilentLink::serverRestartedBeforeTheInput()
     QVERIFY(input);
     QVERIFY(terminal->connected);
 
+    // The server is down for a while, as a restart takes, and listens again.
     m_proxy->setMode(TTcpProxy::TMode::Reset);
+    QTest::qWait(2000);
     m_proxy->setMode(TTcpProxy::TMode::Forward);
     input();
     QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
