@@ -176,7 +176,9 @@ private slots:
     void faultAtEveryMoment();
     void serverRestartedBeforeTheInput_data();
     void serverRestartedBeforeTheInput();
+    void commitWithoutAnswer_data();
     void commitWithoutAnswer();
+    void linkBrokenAtTheReadCommit();
     void inputDuringTheWait();
     void closeDuringTheWait();
     void sigtermDuringTheStartUp();
@@ -442,26 +444,35 @@ void TstSilentLink::serverRestartedBeforeTheInput()
 // The server commits the booking and the answer never comes: the employee is told that the
 // database cannot be reached; with the link back, the next try says that the booking was made
 // instead of refusing it as made elsewhere, and the next report books on from it.
+void TstSilentLink::commitWithoutAnswer_data()
+{
+    QTest::addColumn<TTcpProxy::TMode>("fault");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("commit request passed") << TTcpProxy::TMode::SilentAfterCommit << true;
+    QTest::newRow("commit request lost") << TTcpProxy::TMode::SilentBeforeCommit << false;
+}
+
 void TstSilentLink::commitWithoutAnswer()
 {
+    QFETCH(TTcpProxy::TMode, fault);
+    QFETCH(bool, stored);
     TProxiedTerminal terminal(m_proxy->port());
     const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
     QVERIFY(terminal->start());
     const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY(ja);
 
-    m_proxy->setMode(TTcpProxy::TMode::SilentAfterCommit);
+    m_proxy->setMode(fault);
     const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
-    QVERIFY2(m_proxy->commitPassed(), "the proxy saw no commit of a read-write transaction");
+    QVERIFY2(m_proxy->commitFault(), "the proxy saw no commit of a read-write transaction");
     QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
     qInfo("answered after %lld ms", answer->ms);
     QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
-    // The booking is in, once.
+    // The booking is in once, or not at all.
     const QList<QVariantList> booked = rows("select ZEANFANG, ZEENDE from ZEITERFA");
-    QCOMPARE(booked.size(), 1);
-    QCOMPARE(booked.at(0).at(0).toDouble(), 7.0);
-    QCOMPARE(booked.at(0).at(1).toDouble(), 10.0);
-    QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(), today(10, 0));
+    QCOMPARE(booked.size(), stored ? 1 : 0);
+    QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(),
+             stored ? today(10, 0) : today(7, 0));
 
     // With the link back, the employee tries again: the Ja once more where the dialogue still
     // offers it, otherwise the scan. The terminal tells the booking's fate and books nothing twice.
@@ -473,15 +484,15 @@ void TstSilentLink::commitWithoutAnswer()
         terminal->click(TAnswerButton::Ja);
     else
         terminal->enter(kAtWork);
-    const bool toldBooked = std::any_of(terminal.shown.cbegin(), terminal.shown.cend(), [](const TShown &s) {
-        return s.text.contains(kAtWork) && s.text.contains(QLatin1String("ist gebucht"));
+    const QString fate = stored ? QStringLiteral("ist gebucht.") : QStringLiteral("ist nicht gebucht, bitte noch einmal buchen.");
+    const bool told = std::any_of(terminal.shown.cbegin(), terminal.shown.cend(), [&](const TShown &s) {
+        return s.text.contains(kAtWork) && s.text.endsWith(fate);
     });
-    QVERIFY2(toldBooked, qPrintable(terminal.texts()));
-    QVERIFY2(!terminal.texts().contains(QLatin1String("nicht gebucht")), qPrintable(terminal.texts()));
+    QVERIFY2(told, qPrintable(terminal.texts()));
     QVERIFY2(!terminal.texts().contains(TRecorder::kAnderesTerminal), qPrintable(terminal.texts()));
-    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), stored ? 1 : 0);
 
-    // Half an hour later the next report books from 10:00 on.
+    // Half an hour later the next report books from where the last stored one ended.
     Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
     terminal.backToStart();
     const std::function<void()> next = leadUpTo(TMoment::Ja, *terminal);
@@ -490,10 +501,34 @@ void TstSilentLink::commitWithoutAnswer()
     next();
     QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
     QCOMPARE(terminal->thankYous, thanked + 1);
-    const QList<QVariantList> both = rows("select ZEANFANG, ZEENDE from ZEITERFA order by ZEANFANG");
-    QCOMPARE(both.size(), 2);
-    QCOMPARE(both.at(1).at(0).toDouble(), 10.0);
-    QCOMPARE(both.at(1).at(1).toDouble(), 10.5);
+    const QList<QVariantList> all = rows("select ZEANFANG, ZEENDE from ZEITERFA order by ZEANFANG");
+    QCOMPARE(all.size(), stored ? 2 : 1);
+    QCOMPARE(all.last().at(0).toDouble(), stored ? 10.0 : 7.0);
+    QCOMPARE(all.last().at(1).toDouble(), 10.5);
+}
+
+// A link that breaks as the reads before the Ja's write are committed: the employee reads why,
+// never an empty box, nothing is half-written, and the next input works.
+void TstSilentLink::linkBrokenAtTheReadCommit()
+{
+    const QStringList before = bookingState();
+    TProxiedTerminal terminal(m_proxy->port());
+    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    QVERIFY(terminal->start());
+    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY(ja);
+
+    m_proxy->setMode(TTcpProxy::TMode::ResetAtReadCommit);
+    const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
+    QVERIFY2(m_proxy->commitFault(), "the proxy saw no commit of a read-only transaction");
+    QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
+    for (const TShown &shown : std::as_const(terminal.shown))
+        QVERIFY2(!shown.text.trimmed().isEmpty(), qPrintable(terminal.texts()));
+    QVERIFY2(terminal->boxes.isEmpty(), qPrintable(terminal.texts()));
+    QCOMPARE(bookingState(), before);
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    nextScanWorks(terminal);
 }
 
 // An input given while the Ja waits on a silent link is refused with a message, not lost; the

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -175,6 +176,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::list<TLink> m_links;
     TClock::time_point m_silentSince;
+    // A reset decided while the links are looped over.
+    bool m_resetPending = false;
     std::atomic<qint64> m_guardMs{0};
 
     std::mutex m_mutex;
@@ -240,8 +243,8 @@ void TTcpProxy::TLoop::apply(TMode mode)
 {
     if (mode == TMode::Silent && m_proxy.m_mode != TMode::Silent)
         m_silentSince = TClock::now();
-    if (mode == TMode::SilentAfterCommit)
-        m_proxy.m_commitPassed = false;
+    if (mode == TMode::SilentAfterCommit || mode == TMode::SilentBeforeCommit || mode == TMode::ResetAtReadCommit)
+        m_proxy.m_commitFault = false;
     // Set before the reset, so that a client that sees it sees the mode too.
     m_proxy.m_mode = mode;
     if (mode == TMode::Reset)
@@ -251,7 +254,8 @@ void TTcpProxy::TLoop::apply(TMode mode)
 bool TTcpProxy::TLoop::passing() const
 {
     const TMode mode = m_proxy.m_mode;
-    return mode == TMode::Forward || mode == TMode::SilentAfterCommit;
+    return mode == TMode::Forward || mode == TMode::SilentAfterCommit || mode == TMode::SilentBeforeCommit
+           || mode == TMode::ResetAtReadCommit;
 }
 
 void TTcpProxy::TLoop::run()
@@ -314,6 +318,8 @@ void TTcpProxy::TLoop::run()
                 ++link;
             }
         }
+        if (std::exchange(m_resetPending, false))
+            resetAll();
     }
 }
 
@@ -426,9 +432,19 @@ void TTcpProxy::TLoop::fromClient(TLink &link)
                     pollfd writable{link.server, POLLOUT, 0};
                     ::poll(&writable, 1, 100);
                 }
-                m_proxy.m_commitPassed = true;
+                m_proxy.m_commitFault = true;
+                apply(TMode::Silent);
+            } else if (m_proxy.m_mode == TMode::SilentBeforeCommit) {
+                // The request ends the bytes not yet passed on; it never reaches the server.
+                link.toServer.chop(8);
+                m_proxy.m_commitFault = true;
                 apply(TMode::Silent);
             }
+        } else if (m_proxy.m_mode == TMode::ResetAtReadCommit) {
+            // The links are reset once the loop over them is done; nothing passes meanwhile.
+            m_proxy.m_commitFault = true;
+            m_proxy.m_mode = TMode::Reset;
+            m_resetPending = true;
         }
         break;
     case TRequest::Other:

@@ -28,6 +28,11 @@ public:
         // and then goes Silent: the server commits and the client never learns. The commits of
         // read-only transactions pass. Needs the wire protocol unencrypted (WireCrypt).
         SilentAfterCommit,
+        // The same, but the commit request is dropped: the server never commits.
+        SilentBeforeCommit,
+        // Forwards until a client asks to commit a read-only transaction, then resets every
+        // connection instead (Reset).
+        ResetAtReadCommit,
     };
 
     // Listens on a port of 127.0.0.1 chosen by the system; every connection goes on to the
@@ -44,7 +49,8 @@ public:
     // Silent after SilentAfterCommit once the commit request has passed.
     TMode mode() const { return m_mode.load(); }
     // Since the last switch to SilentAfterCommit, a commit request has passed and silenced the link.
-    bool commitPassed() const { return m_commitPassed.load(); }
+    // The fault of the commit modes has happened.
+    bool commitFault() const { return m_commitFault.load(); }
 
     // A client call blocked on a silent link would wait as long as the silence lasts, and so would
     // the test. After this long in Silent the proxy resets every connection and stays in Reset,
@@ -60,7 +66,7 @@ private:
 
     quint16 m_port = 0;
     std::atomic<TMode> m_mode{TMode::Forward};
-    std::atomic<bool> m_commitPassed{false};
+    std::atomic<bool> m_commitFault{false};
     std::atomic<int> m_accepted{0};
     std::atomic<qint64> m_toServer{0};
     std::atomic<qint64> m_toClient{0};
