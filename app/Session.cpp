@@ -172,11 +172,14 @@ void TSession::ConnectAhead()
 {
     if (!DM || DM->IBCConnection.isConnected() || DM->IBCConnection.isWaiting())
         return;
+    // A handling: a close decided while the connect waits must not take the data module from it.
+    BeginHandling();
     try {
         DM->IBCConnection.open();
     } catch (...) {
         m_connectAheadError = std::current_exception();
     }
+    EndHandling();
 }
 
 void TSession::ShowUnhandledError(const QString &error)

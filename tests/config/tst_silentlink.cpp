@@ -180,6 +180,7 @@ private slots:
     void commitWithoutAnswer();
     void linkBrokenAtTheReadCommit();
     void inputDuringTheWait();
+    void closeDuringTheWait_data();
     void closeDuringTheWait();
     void sigtermDuringTheStartUp();
 
@@ -575,13 +576,22 @@ void TstSilentLink::inputDuringTheWait()
 
 // The close time during a wait on a silent link ends the terminal within two seconds, with
 // nothing written.
+void TstSilentLink::closeDuringTheWait_data()
+{
+    QTest::addColumn<TMoment>("moment");
+    QTest::newRow("first character's connect") << TMoment::FirstCharacter;
+    QTest::newRow("scan") << TMoment::Scan;
+    QTest::newRow("Ja of a report") << TMoment::Ja;
+}
+
 void TstSilentLink::closeDuringTheWait()
 {
+    QFETCH(TMoment, moment);
     const QStringList before = bookingState();
     TProxiedTerminal terminal(m_proxy->port());
     const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
     QVERIFY(terminal->start());
-    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    const std::function<void()> ja = leadUpTo(moment, *terminal);
     QVERIFY(ja);
 
     m_proxy->setMode(TTcpProxy::TMode::Silent);
@@ -607,7 +617,7 @@ void TstSilentLink::closeDuringTheWait()
     ja();
     jaReturned = true;
     QVERIFY(QTest::qWaitFor([&] { return ending.has_value(); }, kGiveUpMs));
-    QVERIFY2(requested, "the close came only after the Ja had returned");
+    QVERIFY2(requested, "the close came only after the input had returned");
     qInfo("close asked at %lld ms, the terminal ended at %lld ms", *requested, *ending);
     QVERIFY2(*ending - *requested <= kEndBoundMs,
              qPrintable(QStringLiteral("ended %1 ms after the close").arg(*ending - *requested)));
