@@ -85,14 +85,19 @@ struct TShown
 class TProxiedTerminal
 {
 public:
-    explicit TProxiedTerminal(quint16 port)
-        : m_installation(throughProxy(port)),
+    explicit TProxiedTerminal(TTcpProxy &proxy)
+        : m_proxy(proxy), m_installation(throughProxy(proxy.port())),
           m_terminal(std::make_unique<THeadlessTerminal>(QStringList(), m_installation.folder()))
     {
         m_since.start();
         m_terminal->onMessage = [this](const QString &text) { note(text); };
         m_terminal->onMessageBox = [this](TMessageIcon, const QString &text) { note(text); };
     }
+
+    // The link works again before the terminal goes, so that its detach is not kept waiting.
+    ~TProxiedTerminal() { m_proxy.setMode(TTcpProxy::TMode::Forward); }
+    TProxiedTerminal(const TProxiedTerminal &) = delete;
+    TProxiedTerminal &operator=(const TProxiedTerminal &) = delete;
 
     THeadlessTerminal *operator->() { return m_terminal.get(); }
     THeadlessTerminal &operator*() { return *m_terminal; }
@@ -154,6 +159,7 @@ public:
 private:
     void note(const QString &text) { shown.append({text, m_since.elapsed(), ticks}); }
 
+    TTcpProxy &m_proxy;
     TInstallation m_installation;
     std::unique_ptr<THeadlessTerminal> m_terminal;
     QElapsedTimer m_since;
@@ -248,11 +254,7 @@ QList<QVariantList> TstSilentLink::rows(const QString &sql, const QVariantList &
 {
     // Straight to the server, past the proxy.
     TDbConnection connection;
-    connection.setServer(QStringLiteral("127.0.0.1"));
-    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
-    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
-    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
-    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
+    configureTestServer(connection);
     connection.open();
     return runChecked(connection, sql, values);
 }
@@ -373,12 +375,7 @@ void TstSilentLink::faultAtEveryMoment()
     QFETCH(TMoment, moment);
     QFETCH(TTcpProxy::TMode, fault);
     const QStringList before = bookingState();
-    auto terminal = std::make_unique<TProxiedTerminal>(m_proxy->port());
-    // Whatever fails, the terminal goes while the link passes its goodbye.
-    const auto release = qScopeGuard([&] {
-        m_proxy->setMode(TTcpProxy::TMode::Forward);
-        terminal.reset();
-    });
+    auto terminal = std::make_unique<TProxiedTerminal>(*m_proxy);
     if (moment != TMoment::StartUp)
         QVERIFY((*terminal)->start());
     const std::function<void()> input = leadUpTo(moment, **terminal);
@@ -400,7 +397,7 @@ void TstSilentLink::faultAtEveryMoment()
     m_proxy->setMode(TTcpProxy::TMode::Forward);
     if (moment == TMoment::StartUp) {
         // The program that could not start ends; the next start succeeds.
-        terminal = std::make_unique<TProxiedTerminal>(m_proxy->port());
+        terminal = std::make_unique<TProxiedTerminal>(*m_proxy);
         QVERIFY((*terminal)->start());
     }
     nextScanWorks(*terminal);
@@ -421,7 +418,7 @@ void TstSilentLink::serverRestartedBeforeTheInput_data()
 void TstSilentLink::serverRestartedBeforeTheInput()
 {
     QFETCH(TMoment, moment);
-    TProxiedTerminal terminal(m_proxy->port());
+    TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
     const std::function<void()> input = leadUpTo(moment, *terminal);
     QVERIFY(input);
@@ -457,8 +454,7 @@ void TstSilentLink::commitWithoutAnswer()
 {
     QFETCH(TTcpProxy::TMode, fault);
     QFETCH(bool, stored);
-    TProxiedTerminal terminal(m_proxy->port());
-    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
     const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY(ja);
@@ -513,8 +509,7 @@ void TstSilentLink::commitWithoutAnswer()
 void TstSilentLink::linkBrokenAtTheReadCommit()
 {
     const QStringList before = bookingState();
-    TProxiedTerminal terminal(m_proxy->port());
-    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
     const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY(ja);
@@ -537,8 +532,7 @@ void TstSilentLink::linkBrokenAtTheReadCommit()
 void TstSilentLink::inputDuringTheWait()
 {
     const QStringList before = bookingState();
-    TProxiedTerminal terminal(m_proxy->port());
-    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
     const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
     QVERIFY(ja);
@@ -588,8 +582,7 @@ void TstSilentLink::closeDuringTheWait()
 {
     QFETCH(TMoment, moment);
     const QStringList before = bookingState();
-    TProxiedTerminal terminal(m_proxy->port());
-    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
     const std::function<void()> ja = leadUpTo(moment, *terminal);
     QVERIFY(ja);

@@ -187,11 +187,7 @@ QList<QVariantList> TstTerminalRace::rows(const QString &sql, const QVariantList
 {
     // A connection per statement: the server may have been killed since the last one.
     TDbConnection connection;
-    connection.setServer(QStringLiteral("127.0.0.1"));
-    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
-    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
-    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
-    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
+    configureTestServer(connection);
     connection.open();
     try {
         return runChecked(connection, sql, values);

@@ -68,3 +68,12 @@ QList<QVariantList> TestDatabase::rows(const QString &sql, const QVariantList &v
 {
     return runChecked(m_connection, sql, values);
 }
+
+void configureTestServer(TDbConnection &connection)
+{
+    connection.setServer(QStringLiteral("127.0.0.1"));
+    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
+    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
+    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
+    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
+}

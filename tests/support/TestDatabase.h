@@ -10,6 +10,9 @@
 // text and the statement, which Qt Test reports wherever the helper was called from.
 QList<QVariantList> runChecked(TDbConnection &connection, const QString &sql, const QVariantList &values = {});
 
+// Points the connection straight at the server that run-server-test started, as its test user.
+void configureTestServer(TDbConnection &connection);
+
 // A fresh copy of the empty schema in a folder of its own, removed with the object.
 class TestDatabase
 {
