@@ -317,9 +317,12 @@ void TInteractions::orderSearch()
     const QString prefixText = QStringLiteral("A0");
     // A text that no column holds.
     const QString noMatch = QStringLiteral("Wendeltreppe Q");
+    // Another employee than the next scan's: the terminal keeps the vacation entitlement of the
+    // last employee it served, and people in a row are different people.
+    const QString employee = QStringLiteral("1002");
     nextMoment(11, 30);
-    m_stage->atWork(Employee, todayAt(7, 0));
-    m_terminal->scan(Employee);
+    m_stage->atWork(employee, todayAt(7, 0));
+    m_terminal->scan(employee);
     m_terminal->enter(Activity);
 
     QElapsedTimer clock;
