@@ -357,9 +357,16 @@ void TInteractions::orderSearch()
     record(ended, TSide::Terminal, toEnd);
     cancelDialogue();
 
-    measure(opened, TSide::Floor, [this] { return msOf([this] { m_floor->openOrders(); }); });
-    record(prefixed, TSide::Floor, msOf([&] { m_floor->ordersStartingWith(prefixText); }));
-    record(searched, TSide::Floor, msOf([&] { m_floor->ordersContaining(noMatch); }));
-    m_floor->openOrders();
-    record(ended, TSide::Floor, msOf([this] { m_floor->restOfOpenOrders(); }));
+    // Counted as a whole like the terminal's, whose search runs inside the click.
+    measure(opened, TSide::Floor, [&] {
+        const double ms = msOf([this] { m_floor->openOrders(); });
+        prefix = msOf([&] { m_floor->ordersStartingWith(prefixText); });
+        allColumns = msOf([&] { m_floor->ordersContaining(noMatch); });
+        m_floor->openOrders();
+        toEnd = msOf([this] { m_floor->restOfOpenOrders(); });
+        return ms;
+    });
+    record(prefixed, TSide::Floor, prefix);
+    record(searched, TSide::Floor, allColumns);
+    record(ended, TSide::Floor, toEnd);
 }
