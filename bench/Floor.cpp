@@ -4,6 +4,8 @@
 #include "data/FbStatus.h"
 #include "data/FbTransaction.h"
 
+#include <QScopeGuard>
+
 #include <stdexcept>
 
 namespace {
@@ -127,8 +129,8 @@ template <class F> void TFloor::reading(F &&reads)
 {
     TFbTransaction read(m_attachment, TDbTransactionKind::Read, 0);
     m_transaction = &read;
+    const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     reads();
-    m_transaction = nullptr;
     read.commit();
 }
 
@@ -184,6 +186,7 @@ void TFloor::book(const QString &miNumm, const QString &taNumm, const QDateTime 
 {
     TFbTransaction write(m_attachment, TDbTransactionKind::Write, LockTimeoutSeconds);
     m_transaction = &write;
+    const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     if (!clockOut) {
         // Where the shift ends, for the next activity's prompt.
         const QString shift = row(ShiftOfToday, {miNumm, miNumm}).value(0).toString();
@@ -204,7 +207,6 @@ void TFloor::book(const QString &miNumm, const QString &taNumm, const QDateTime 
     } else {
         exec(NextActivity, {at, miNumm});
     }
-    m_transaction = nullptr;
     write.commit();
 }
 
@@ -217,10 +219,10 @@ void TFloor::clockIn(const QString &miNumm, const QDateTime &at)
 {
     TFbTransaction write(m_attachment, TDbTransactionKind::Write, LockTimeoutSeconds);
     m_transaction = &write;
+    const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     row(LockEmployee, {miNumm});
     exec(WorkStart, {at, at, miNumm});
     exec(Arrival, {miNumm, at.date(), at.time(), QVariant()});
-    m_transaction = nullptr;
     write.commit();
 }
 
