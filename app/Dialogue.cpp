@@ -223,7 +223,7 @@ void TDialogue::IdentifyEmployee(const QString &value)
     // The note replaces a warning shown above: the message window holds one text.
     if (!note.trimmed().isEmpty()) {
         ShowMessage(note);
-        ClearEmployeeMessage();
+        ClearEmployeeMessage(note);
     }
 }
 
@@ -358,15 +358,17 @@ void TDialogue::HandleCompletion(const QString &value)
             return;
         }
         const bool keinePause = value == Cmd::KeinePause;
+        const std::optional<double> shiftEnd = GetShiftEnd();
+        if (!shiftEnd)
+            return;
         // Shortly after the end of the shift the employee more likely forgot to sign off.
-        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - GetShiftEnd();
+        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - *shiftEnd;
         if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
             BestWei_SaveKP = keinePause;
             SetQuestion(quSicherWeiterarbeiten);
             return;
         }
         Report(false, keinePause);
-        ResetDialogue();
     } else if (value == Cmd::Storno) {
         ResetDialogue();
     } else if (value == Cmd::TatEnde || value == Cmd::KeinePauseArbEnde) {
@@ -374,10 +376,7 @@ void TDialogue::HandleCompletion(const QString &value)
             ShowMessage(textMessage);
             return;
         }
-        // A failed write keeps the question, so that the employee can sign off again.
-        if (Report(true, value == Cmd::KeinePauseArbEnde) == TRecorder::WriteFailed)
-            return;
-        ResetDialogue();
+        Report(true, value == Cmd::KeinePauseArbEnde);
     } else if (value == Cmd::WeitAuft) {
         const QString art = ActivityType();
         if (ActivityKind::onOrders(art))
@@ -404,6 +403,5 @@ void TDialogue::HandleSureToWorkOn(const QString &value)
         SetQuestion(quAbschluss);
     } else if (value == Cmd::Ja) {
         Report(false, BestWei_SaveKP);
-        ResetDialogue();
     }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TDM;
 
@@ -55,6 +56,9 @@ public:
 
     // A message box, with no read kept open while it waits.
     void ShowMessageBox(TMessageIcon icon, const QString &text);
+    // A booking whose commit got no answer is looked up at the next input, which it takes:
+    // the message window then tells whether it was stored. False when there is none.
+    bool SettleBooking();
 
     IDialogueView &view() { return m_view; }
     int question() const { return qu; }
@@ -94,18 +98,27 @@ private:
     void UpdateBreakCache();
     void UpdateVacationCache();
 
-    // recording (Recording.cpp): the booking operations with the dialogue's fields
-    TRecorder::TReportResult Report(bool ArbEnde, bool bKeinePause);
-    double GetShiftEnd();
-    bool ClockIn(bool manual, TDateTime time);
+    // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
+    // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
+    void Report(bool ArbEnde, bool bKeinePause);
+    void ClockIn(bool manual, TDateTime time);
+    std::optional<double> GetShiftEnd();
     bool ClearEmployeeStart();
-    void ClearEmployeeMessage();
-    // Runs one recording operation on a copy of the dialogue's fields, with the view's
-    // message and thank-you windows.
-    void Record(const std::function<void(TRecorder &recorder, TRecordingFields &fields)> &operation);
+    // Clears the employee's note, which the message window shows.
+    void ClearEmployeeMessage(const QString &note);
+    // What a recording operation is to the dialogue, for what follows its result.
+    enum class TRecording {
+        Booking,    // records the report or the arrival: the dialogue ends with it
+        Step,       // a step on the way to the next question: the dialogue goes on if it succeeded
+        Secondary,  // a step whose failure costs nothing but a retry at the next scan
+    };
+    // Runs one recording operation on a copy of the dialogue's fields, with the view's message
+    // and thank-you windows, and decides what follows; true when the dialogue goes on.
+    bool Record(TRecording kind, const std::function<bool(TRecorder &recorder)> &operation);
 
     IDialogueView &m_view;
     TDM *DM = nullptr;
+    std::optional<TUnsettledBooking> m_unsettled;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
 

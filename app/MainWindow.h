@@ -76,6 +76,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The start-up of the session, once the window is on the screen.
+    void StartSession();
     // layout (MainWindowLayout.cpp)
     void CreateControls();
     void ApplyAnchors();

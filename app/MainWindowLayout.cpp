@@ -85,11 +85,17 @@ void TfrmMain::showEvent(QShowEvent *event)
         move(s->availableGeometry().center() - rect().center());
     edInput->clear();
     setMinimumSize(size());
+    // The window is drawn before the start-up connects, so that its clock goes while the
+    // server is waited for.
+    QMetaObject::invokeMethod(this, &TfrmMain::StartSession, Qt::QueuedConnection);
+}
+
+void TfrmMain::StartSession()
+{
     // Start-up is no handling of an input: a shutdown time already passed acts at once.
     try {
-        // Closing from inside the show would confuse the toolkit; the loop closes it next.
         if (!m_session->Start())
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            close();
     } catch (const EZmkError &e) {
         m_session->ShowUnhandledError(e.message());
     } catch (const std::exception &e) {

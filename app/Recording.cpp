@@ -7,11 +7,9 @@
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "common/Log.h"
-#include "common/ZmkError.h"
 #include "data/DM.h"
+#include "data/DbErrors.h"
 #include "data/DbReadPause.h"
-
-#include <QScopeGuard>
 
 namespace {
 
@@ -19,9 +17,8 @@ class TDialogueRecordingView final : public TRecordingView
 {
 public:
     TDialogueRecordingView(const QString &mit, TDbConnection &connection, IDialogueView &view,
-                           std::function<void(const QString &)> messageBox, std::function<void()> reset)
-        : m_mit(mit), m_connection(connection), m_view(view), m_messageBox(std::move(messageBox)),
-          m_reset(std::move(reset))
+                           std::function<void(const QString &)> messageBox)
+        : m_mit(mit), m_connection(connection), m_view(view), m_messageBox(std::move(messageBox))
     {
     }
 
@@ -42,7 +39,6 @@ public:
         logFailure(text);
         m_messageBox(text);
     }
-    void ResetDialogue() override { m_reset(); }
 
 private:
     void logFailure(const QString &text) const
@@ -54,67 +50,96 @@ private:
     TDbConnection &m_connection;
     IDialogueView &m_view;
     std::function<void(const QString &)> m_messageBox;
-    std::function<void()> m_reset;
 };
 
 } // namespace
 
-void TDialogue::Record(const std::function<void(TRecorder &, TRecordingFields &)> &operation)
+// The one rule of the recording operations. An operation reports each of its failures itself,
+// as one German text in the message window that the log keeps with the personnel number, lets
+// no database error out and returns its result; it never touches the dialogue. What follows is
+// decided here alone, the same way for every operation:
+// - A booking ends the dialogue at question 1 whatever its result: booked, after the thank-you
+//   window; refused or failed, with its message left shown. The next scan reads the employee's
+//   state afresh, so that a repeated report starts from what the database holds.
+// - A step on the way to the next question (the shift end, the clearing of a working day not
+//   signed off) lets the dialogue go on when it succeeded, and ends it like a booking when not.
+// - The clearing of the employee's note is secondary: a note not cleared shows again at the
+//   next scan, so its failure ends the dialogue only when it has cost the connection.
+bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &operation)
 {
     TRecordingFields fields = state();
-    TDialogueRecordingView view(
-        mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); },
-        [this] { ResetDialogue(); });
+    TDialogueRecordingView view(mit, DM->IBCConnection, m_view,
+                                [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
     // Whatever the operation writes, the employee's row is read afresh before it is shown.
     m_employeeRowCurrent = false;
-    // A connection lost earlier in the dialogue was dropped; the recording connects afresh.
-    DM->IBCConnection.open();
     TRecorder recorder(*DM, fields, view);
-    // A booking cuts an entered break that is longer than its part; the cut value stands, also
-    // when a later part fails with an error.
-    const auto keepBreak = qScopeGuard([&] { PausenDauer = fields.PausenDauer; });
-    operation(recorder, fields);
+    const bool succeeded = operation(recorder);
+    if (recorder.unsettled())
+        m_unsettled = recorder.unsettled();
+    const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
+                                                      : kind == TRecording::Step && succeeded;
+    if (!goesOn)
+        ResetDialogue();
+    return goesOn;
 }
 
-TRecorder::TReportResult TDialogue::Report(bool ArbEnde, bool bKeinePause)
+void TDialogue::Report(bool ArbEnde, bool bKeinePause)
 {
-    TRecorder::TReportResult result = TRecorder::WriteFailed;
-    Record([&](TRecorder &recorder, TRecordingFields &) { result = recorder.Report(ArbEnde, bKeinePause); });
-    return result;
+    Record(TRecording::Booking,
+           [&](TRecorder &recorder) { return recorder.Report(ArbEnde, bKeinePause) == TRecorder::Booked; });
 }
 
-double TDialogue::GetShiftEnd()
+void TDialogue::ClockIn(bool manual, TDateTime time)
 {
-    double end = 0;
-    Record([&](TRecorder &recorder, TRecordingFields &) { end = recorder.GetShiftEnd(); });
+    Record(TRecording::Booking, [&](TRecorder &recorder) { return recorder.ClockIn(manual, time); });
+}
+
+std::optional<double> TDialogue::GetShiftEnd()
+{
+    std::optional<double> end;
+    Record(TRecording::Step, [&](TRecorder &recorder) {
+        end = recorder.GetShiftEnd();
+        return end.has_value();
+    });
     return end;
-}
-
-bool TDialogue::ClockIn(bool manual, TDateTime time)
-{
-    bool done = false;
-    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClockIn(manual, time); });
-    return done;
 }
 
 bool TDialogue::ClearEmployeeStart()
 {
-    bool done = false;
-    Record([&](TRecorder &recorder, TRecordingFields &) { done = recorder.ClearEmployeeStart(); });
-    return done;
+    return Record(TRecording::Step, [](TRecorder &recorder) { return recorder.ClearEmployeeStart(); });
 }
 
-void TDialogue::ClearEmployeeMessage()
+void TDialogue::ClearEmployeeMessage(const QString &note)
 {
+    bool cleared = false;
+    const bool goesOn = Record(TRecording::Secondary, [&](TRecorder &recorder) {
+        cleared = recorder.ClearEmployeeMessage();
+        return cleared;
+    });
+    // The employee reads his note rather than the failure to clear it, which the log keeps; the
+    // note shows again at the next scan.
+    if (goesOn && !cleared)
+        ShowMessage(note);
+}
+
+bool TDialogue::SettleBooking()
+{
+    if (!m_unsettled || !DM)
+        return false;
+    const QString &who = m_unsettled->mit;
     try {
-        Record([](TRecorder &recorder, TRecordingFields &) { recorder.ClearEmployeeMessage(); });
-    } catch (const EZmkError &e) {
-        zmkLog(QStringLiteral("Personalnummer %1: Hinweis nicht gelöscht: %2").arg(mit, e.message()));
-        // A note not cleared shows again at the next scan, and the dialogue goes on; without
-        // its connection, though, the tables are gone and the dialogue starts again.
-        if (!DM->IBCConnection.isConnected()) {
-            ShowMessage(TDbConnection::kKeineVerbindung);
-            ResetDialogue();
-        }
+        DM->IBCConnection.open();
+        const bool landed = TRecorder::Landed(*DM, *m_unsettled);
+        zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank %2")
+                   .arg(who, landed ? QStringLiteral("gespeichert") : QStringLiteral("nicht gespeichert")));
+        ShowMessage(landed ? QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(who)
+                           : QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht, bitte noch "
+                                            "einmal buchen.")
+                                 .arg(who));
+        m_unsettled.reset();
+    } catch (const EDbError &e) {
+        // Still no answer: the next input asks again.
+        ShowMessage(e.message());
     }
+    return true;
 }

@@ -49,7 +49,10 @@ bool TSession::Start()
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
     m_localIni->SetConnectionProps(DM->IBCConnection);
 
+    // The connect waits for the server in the event loop, where a termination signal may end
+    // the program: it is a handling, after which the data module may be gone.
     std::optional<QString> failure;
+    BeginHandling();
     try {
         DM->IBCConnection.open();
         m_localIni->ReadPfade(DM->IBCConnection);
@@ -60,6 +63,9 @@ bool TSession::Start()
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
+    EndHandling();
+    if (!DM)
+        return false;
     if (failure) {
         FailStartup(QStringLiteral("Kann keine Serververbindung herstellen. (") + m_localIni->DataBase
                     + QStringLiteral(")\r") + *failure);
@@ -101,8 +107,18 @@ void TSession::ReleaseDataModule()
 
 void TSession::ProcessInput(const QString &input)
 {
-    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
     IDialogueView &view = m_dialogue.view();
+    // While the connection waits for the server, the window goes on and takes input; the
+    // dialogue cannot, and says so rather than dropping the input unseen.
+    if (DM && DM->IBCConnection.isWaiting()) {
+        zmkLog(QStringLiteral("Eingabe während des Wartens auf die Datenbank abgewiesen"));
+        view.ShowMessage(DbText::kBeschaeftigt);
+        return;
+    }
+    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
+    // The fate of a booking without answer comes first: the employee waits for it.
+    if (DM && SettleBooking())
+        return;
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
     if (view.AcknowledgeMessage())
         return;
@@ -128,6 +144,7 @@ void TSession::ProcessInput(const QString &input)
             } else if (code.fitsState(qu)) {
                 if (connectError && !DM->IBCConnection.isConnected())
                     std::rethrow_exception(connectError);
+                DM->IBCConnection.reconnectIfLost();
                 m_dialogue.Handle(code.value());
             }
         } catch (const EZmkError &e) {
@@ -139,9 +156,21 @@ void TSession::ProcessInput(const QString &input)
     EndHandling();
 }
 
+bool TSession::SettleBooking()
+{
+    BeginHandling();
+    bool settled = false;
+    {
+        const TDbReadScope reads(DM->IBCConnection);
+        settled = m_dialogue.SettleBooking();
+    }
+    EndHandling();
+    return settled;
+}
+
 void TSession::ConnectAhead()
 {
-    if (!DM || DM->IBCConnection.isConnected())
+    if (!DM || DM->IBCConnection.isConnected() || DM->IBCConnection.isWaiting())
         return;
     try {
         DM->IBCConnection.open();
@@ -150,9 +179,16 @@ void TSession::ConnectAhead()
     }
 }
 
-void TSession::ShowUnhandledError(const QString &text)
+void TSession::ShowUnhandledError(const QString &error)
 {
+    // An error without a text is still an error: the employee must not see an empty box.
+    const QString text = error.trimmed().isEmpty()
+                             ? QStringLiteral("Unerwarteter Fehler. Bitte verständigen Sie den Administrator.")
+                             : error;
     zmkLogShownError(m_dialogue.state().mit, text);
+    // A program about to end shows no box that would wait for a click.
+    if (m_pendingEnd != TPendingEnd::None)
+        return;
     m_dialogue.ShowMessageBox(TMessageIcon::Critical, text);
 }
 

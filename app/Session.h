@@ -62,6 +62,8 @@ public:
 
 private:
     void FailStartup(const QString &text);
+    // The dialogue's booking without answer, looked up as a handling of its own.
+    bool SettleBooking();
     void ReleaseDataModule();
     void PowerOffComputer();
 
@@ -71,6 +73,8 @@ private:
     void EndHandling();
     void CarryOutPowerOff();
     void CarryOutClose();
+    // Ends a wait for the database of the running handling at once.
+    void StopWaiting();
 
     TCommandLineOptions m_options;
     IPowerOff *m_powerOff;

@@ -59,6 +59,7 @@ void TSession::RequestClose()
         if (m_pendingEnd == TPendingEnd::None)
             m_pendingEnd = TPendingEnd::Close;
         m_view.SendBackModalDialog();
+        StopWaiting();
         return;
     }
     // Also a message box of the start-up, which waits for a click that an unattended terminal
@@ -80,6 +81,7 @@ void TSession::PowerOffComputer()
         // Carried out when the handling ends; the dialogue that asked for it returns at once.
         m_pendingEnd = TPendingEnd::PowerOff;
         m_view.SendBackModalDialog();
+        StopWaiting();
         return;
     }
     CarryOutPowerOff();
@@ -95,8 +97,18 @@ void TSession::CarryOutPowerOff()
         m_view.CloseProgramSoon();
 }
 
+void TSession::StopWaiting()
+{
+    // The handling may be waiting for the server, which could take the whole answer timeout.
+    if (DM)
+        DM->IBCConnection.stopWaiting();
+}
+
 void TSession::IdleTimeout()
 {
+    // The handling that waits for the server needs the connection; the timer comes again.
+    if (DM && DM->IBCConnection.isWaiting())
+        return;
     m_dialogue.view().StopIdleTimer();
     if (DM && DM->IBCConnection.isConnected())
         DM->IBCConnection.close();

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
+#include "data/FbCallThread.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 #include "platform/LogindPowerOff.h"
@@ -10,6 +11,8 @@
 #include "platform/Version.h"
 
 #include <QApplication>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -46,5 +49,10 @@ int main(int argc, char *argv[])
     frmMain.show();
     QApplication::exec();
     // The status tells the kiosk's service manager whether to start the terminal again.
-    return ProgramEnd::exitStatus();
+    const int status = ProgramEnd::exitStatus();
+    // A connect to a silent server that was given up still runs on its thread, and the client
+    // library's clean-up at exit would wait for it: the program ends without that clean-up.
+    if (TFbCallThread::anyAbandonedRunning())
+        std::_Exit(status);
+    return status;
 }

@@ -176,10 +176,16 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
     return alleGebucht;
 }
 
-double TRecorder::GetShiftEnd()
+std::optional<double> TRecorder::GetShiftEnd()
 {
-    if (m_f.nacht)
-        return NightShiftEnd();
+    double ende = 0;
+    if (!Run([&] { ende = m_f.nacht ? NightShiftEnd() : DayShiftEnd(); }))
+        return std::nullopt;
+    return ende;
+}
+
+double TRecorder::DayShiftEnd()
+{
     m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.qryGetSchicht.open();
     const QString schicht = m_dm.qryGetSchicht.eof() ? QString()
@@ -218,7 +224,26 @@ double TRecorder::NightShiftEnd()
     return 0;
 }
 
+bool TRecorder::Run(const std::function<void()> &operation)
+{
+    try {
+        m_dm.IBCConnection.open();
+        operation();
+        return true;
+    } catch (const EDbError &e) {
+        m_view.ShowMessage(e.message());
+        return false;
+    }
+}
+
 TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResult()> &write)
+{
+    TReportResult result = WriteFailed;
+    Run([&] { result = WriteRetried(write); });
+    return result;
+}
+
+TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResult()> &write)
 {
     // All attempts share one lock timeout, so that the employee's answer never waits longer.
     const int lockTimeout = m_dm.IBCConnection.lockTimeout();
@@ -236,6 +261,10 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             if (result == Booked)
                 transaction.commit();
             return result;
+        } catch (const EDbCommitUnknown &) {
+            if (m_change)
+                m_unsettled = TUnsettledBooking{m_f.mit, m_change->first, m_change->second};
+            throw;
         } catch (const EDbConflict &e) {
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
             if (attempt == kAttempts || waited.elapsed() >= lockTimeout * 1000) {
@@ -245,14 +274,13 @@ TRecorder::TReportResult TRecorder::WriteAtOnce(const std::function<TReportResul
             }
             // A short random moment apart, two terminals that clashed do not clash again.
             QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
-        } catch (const EDbLocked &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
-        } catch (const EDbConnectionLost &e) {
-            m_view.ShowMessage(e.message());
-            return WriteFailed;
         }
     }
+}
+
+bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
+{
+    return WriteAtOnce([&] { return WriteState(write); }) == Booked;
 }
 
 TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &write)
@@ -272,6 +300,25 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
     }
 }
 
+namespace {
+// Whether an activity start read from the employee's row is `expected` (-1: none). Both come
+// from the same column; a millisecond is far below any change.
+bool isActivityStart(const TDbField &tatStart, TDateTime expected)
+{
+    if (tatStart.isNull())
+        return expected == -1.0;
+    return expected != -1.0 && std::abs(tatStart.asDateTime() - expected) < 1.0 / 86400000;
+}
+} // namespace
+
+bool TRecorder::Landed(TDM &dm, const TUnsettledBooking &booking)
+{
+    TDbQuery query(dm.IBCConnection, {QStringLiteral("select MITATSTART from MITARBEI where MINUMM = :MINUMM")});
+    query.setParam(QStringLiteral("MINUMM"), booking.mit);
+    query.open();
+    return !query.eof() && isActivityStart(query.field(QStringLiteral("MITATSTART")), booking.after);
+}
+
 bool TRecorder::LockEmployee(TDateTime MiTatStart)
 {
     TDbQuery &lock = m_dm.qryLockMitarbei;
@@ -280,17 +327,13 @@ bool TRecorder::LockEmployee(TDateTime MiTatStart)
     const bool found = !lock.eof();
     const TDbField tatStart = lock.field(QStringLiteral("MITATSTART"));
     lock.close();
-    if (!found)
-        return false;
-    if (tatStart.isNull())
-        return MiTatStart == -1.0;
-    // Both values come from the same column; a millisecond is far below any change.
-    return std::abs(tatStart.asDateTime() - MiTatStart) < 1.0 / 86400000;
+    return found && isActivityStart(tatStart, MiTatStart);
 }
 
 TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 {
     const int pausenDauer = m_f.PausenDauer;
+    m_change.emplace(m_f.MiTatStart, ArbEnde ? -1.0 : m_f.ScanZeit);
     const TReportResult result = WriteAtOnce([&] {
         // A repeated attempt starts from the entered break, not from one cut by the first.
         m_f.PausenDauer = pausenDauer;
@@ -317,26 +360,17 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
 
 bool TRecorder::ClearEmployeeStart()
 {
-    try {
-        // Written at once, not with the reads of the input around it.
-        TDbTransaction transaction(m_dm.IBCConnection);
+    return WriteStateAtOnce([&] {
         m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MITATSTART"));
         m_dm.sqlWriteMitArb.setParamNull(QStringLiteral("MIARBSTART"));
         m_dm.sqlWriteMitArb.execute();
-        transaction.commit();
-        return true;
-    } catch (const EDbConnectionLost &e) {
-        m_view.ShowMessage(e.message());
-    } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
-    }
-    m_view.ResetDialogue();
-    return false;
+    });
 }
 
 bool TRecorder::ClockIn(bool manuell, TDateTime at)
 {
+    m_change.emplace(-1.0, at);
     const TReportResult result = WriteAtOnce([&] {
         if (!LockEmployee(-1.0)) {
             m_view.ShowMessage(kAnderesTerminal);
@@ -358,12 +392,8 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
             m_dm.sqlInsKommt.execute();
         });
     });
-    if (result == WriteFailed)
-        return false;
     if (result == Booked)
         m_view.ShowThankYou();
-    // Clocked in here or by another terminal meanwhile: either way this dialogue is over.
-    m_view.ResetDialogue();
     return result == Booked;
 }
 
@@ -390,10 +420,10 @@ void TRecorder::WriteNextActivity(TDateTime at)
     m_dm.sqlWriteMitTat.execute();
 }
 
-void TRecorder::ClearEmployeeMessage()
+bool TRecorder::ClearEmployeeMessage()
 {
-    TDbTransaction transaction(m_dm.IBCConnection);
-    m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
-    m_dm.sqlWriteMitText.execute();
-    transaction.commit();
+    return WriteStateAtOnce([&] {
+        m_dm.sqlWriteMitText.setParam(QStringLiteral("MINUMM"), m_f.mit);
+        m_dm.sqlWriteMitText.execute();
+    });
 }

@@ -6,15 +6,30 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class TDM;
 class TRecordingView;
 
+// A booking whose commit got no answer: the server may have stored it or not. Every booking
+// moves the employee's activity start from `before` to `after` (-1: not at work), so the
+// employee's row tells which.
+struct TUnsettledBooking
+{
+    QString mit;
+    TDateTime before = -1;
+    TDateTime after = -1;
+};
+
 // The operations that record what an employee reports at the terminal: the booking of a work
 // period over the orders of the report, the arrival and departure, and the employee's state.
-// The employee, activity and order tables of the data module must be open (OpenAllTables).
+// The employee, activity and order tables of the data module must be open (OpenAllTables); an
+// operation connects afresh when the connection was dropped.
 // What one operation writes is written at once or not at all, under a lock of the employee's
 // row, so that two terminals cannot record one employee twice.
+// Every operation reports its own failure as one text in the view's message window and returns
+// its result; no database error leaves it. What follows in the dialogue is not its concern.
 class TRecorder
 {
 public:
@@ -32,14 +47,20 @@ public:
     TReportResult Report(bool ArbEnde, bool bKeinePause);
     // The end of the shift the employee is working, in decimal hours of his frame (NightFrame);
     // 0 when there is none. A night worker's is that of the date on which his work began.
-    double GetShiftEnd();
-    // Marks the employee as not at work. False when the write failed (message shown, dialogue reset).
+    // Nothing when it could not be read (message shown).
+    std::optional<double> GetShiftEnd();
+    // Marks the employee as not at work. False when it was not written (message shown).
     bool ClearEmployeeStart();
-    // Starts the working day at `at`. False when it was not written (message shown; the dialogue
-    // is reset when another terminal clocked the employee in meanwhile).
+    // Starts the working day at `at`, with the thank-you window. False when it was not written
+    // (message shown), also when another terminal clocked the employee in meanwhile.
     bool ClockIn(bool manuell, TDateTime at);
-    // Clears the employee's note after it was shown.
-    void ClearEmployeeMessage();
+    // Clears the employee's note after it was shown. False when it was not written (message shown).
+    bool ClearEmployeeMessage();
+
+    // The last booking's, when its commit got no answer.
+    const std::optional<TUnsettledBooking> &unsettled() const { return m_unsettled; }
+    // Whether an unsettled booking is stored; throws the database's error when it cannot tell.
+    static bool Landed(TDM &dm, const TUnsettledBooking &booking);
 
     static const QString kSchreibfehler;
     static const QString kAnderesTerminal;
@@ -47,23 +68,33 @@ public:
     static constexpr int kAttempts = 10;
 
 private:
-    // Runs write in one transaction, committed when it returns Booked. A clash with another
-    // terminal's transaction is tried again in a fresh transaction, up to kAttempts in all:
-    // at a shift change every terminal adds hours to the same planned-hours rows, and a
-    // transaction that began before another's commit clashes with it however short both are.
+    // Runs one operation, connected afresh when the connection was dropped. A database error
+    // ends it: false after its German text (DbErrors: the lost connection, the held row, or
+    // what the engine's error is classed as) was shown.
+    bool Run(const std::function<void()> &operation);
+    // Runs write in one transaction, committed when it returns Booked, by Run: WriteFailed after
+    // a database error.
     TReportResult WriteAtOnce(const std::function<TReportResult()> &write);
+    // WriteAtOnce's attempts. A clash with another terminal's transaction is tried again in a
+    // fresh transaction, up to kAttempts in all: at a shift change every terminal adds hours to
+    // the same planned-hours rows, and a transaction that began before another's commit clashes
+    // with it however short both are. Still clashing, the write fails with kGleichzeitig.
+    TReportResult WriteRetried(const std::function<TReportResult()> &write);
     // Locks the employee's row; false when the employee's activity start is no longer
     // MiTatStart (-1: not at work), because another terminal recorded meanwhile.
     bool LockEmployee(TDateTime MiTatStart);
-    // Runs writes of the employee's state in the caller's transaction. A clash or a lost link
-    // goes on to WriteAtOnce, which tries again or reports it; any other failure is shown as the
-    // state that could not be written.
+    // Runs writes of the employee's state in the caller's transaction. A clash, a held row or a
+    // lost link goes on to WriteAtOnce, which tries again or lets Run report it; any other
+    // failure is shown as the state that could not be written.
     TReportResult WriteState(const std::function<void()> &write);
+    // Writes the employee's state on its own: WriteState in WriteAtOnce; true when written.
+    bool WriteStateAtOnce(const std::function<void()> &write);
     // Books the period from tatStart to ScanZeit in the caller's transaction; true when every
     // part was booked or the rounding left nothing to book. A period that cannot be booked is
     // refused with a message.
     bool BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStart, TDateTime arbStart);
-    // GetShiftEnd of a night worker.
+    // GetShiftEnd of a day and of a night worker.
+    double DayShiftEnd();
     double NightShiftEnd();
     // Ends the working day at `at` and closes the attendance row of the arrival at arbStart.
     void WriteClockOut(TDateTime at, TDateTime arbStart);
@@ -76,4 +107,7 @@ private:
     TDM &m_dm;
     TRecordingFields &m_f;
     TRecordingView &m_view;
+    // What the running booking does to the employee's activity start, for unsettled().
+    std::optional<std::pair<TDateTime, TDateTime>> m_change;
+    std::optional<TUnsettledBooking> m_unsettled;
 };

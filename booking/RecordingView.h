@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// What the recording operations need of the terminal's windows and dialogue.
+// What the recording operations need of the terminal's windows. What follows an operation in
+// the dialogue is the dialogue's decision, taken from the operation's result.
 class TRecordingView
 {
 public:
@@ -14,6 +15,4 @@ public:
     virtual void ShowThankYou() = 0;
     // Shows a text in a plain modal message box and returns when it is acknowledged.
     virtual void ShowMessageBox(const QString &text) = 0;
-    // Ends the dialogue and returns to its first question.
-    virtual void ResetDialogue() = 0;
 };

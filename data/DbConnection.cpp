@@ -4,6 +4,7 @@
 #include "data/FbStatement.h"
 #include "data/TcpProbe.h"
 
+#include <algorithm>
 #include <utility>
 
 const QString &TDbConnection::kKeineVerbindung = DbText::kKeineVerbindung;
@@ -16,10 +17,21 @@ TDbConnection::~TDbConnection()
     m_attachment.detach();
 }
 
+int TDbConnection::answerTimeout() const
+{
+    if (m_connectTimeout <= 0)
+        return 0;
+    // A call may wait the lock timeout for a row that another program holds; the server then
+    // answers a moment after it.
+    return std::max(m_connectTimeout, m_lockTimeout + 1);
+}
+
 void TDbConnection::open()
 {
     if (isConnected())
         return;
+    if (m_stopped)
+        throw EDbConnectFailed(kKeineVerbindung, QStringLiteral("the program ends"));
     TFbAttachParams params;
     params.database = m_database;
     params.server = m_server;
@@ -29,6 +41,7 @@ void TDbConnection::open()
     params.userName = m_userName;
     params.password = m_password;
     params.connectTimeout = m_server.isEmpty() ? 0 : m_connectTimeout;
+    params.answerTimeout = answerTimeout();
     try {
         if (!m_server.isEmpty() && m_connectTimeout > 0)
             probeTcp(m_server, params.port, m_connectTimeout);
@@ -44,12 +57,34 @@ void TDbConnection::open()
 
 void TDbConnection::close()
 {
-    if (!isConnected())
+    // The call that is waited for still needs the attachment; the wait ends in its own time.
+    if (!isConnected() || isWaiting())
         return;
     m_transaction.reset();
     m_attachment.detach();
     zmkLog(QStringLiteral("Verbindung getrennt"));
     emit afterDisconnect();
+}
+
+void TDbConnection::stopWaiting()
+{
+    m_stopped = true;
+    m_attachment.interruptWait();
+}
+
+void TDbConnection::reconnectIfLost()
+{
+    // Within a second of an answer the link is taken as sound: most inputs follow another.
+    if (!isConnected() || m_server.isEmpty() || m_attachment.msecsSinceAnswer() < 1000)
+        return;
+    try {
+        guarded([&] { m_attachment.ping(); });
+    } catch (const EDbConnectionLost &e) {
+        // A server that went silent has used up the wait already.
+        if (e.isNoAnswer())
+            throw;
+        open();
+    }
 }
 
 void TDbConnection::drop()

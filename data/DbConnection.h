@@ -22,7 +22,8 @@ class TFbStatement;
 // transaction and before a wait for the user. Any other statement commits by itself: a select
 // in a read-only transaction of its own, held while it is open, a change in a read-write one.
 // A connection whose link to the server broke is recognised from the error and dropped, so
-// that the next connect starts afresh.
+// that the next connect starts afresh. On a server every call is bounded by answerTimeout(),
+// and the caller's event loop runs while it waits (TFbAttachment).
 class TDbConnection : public QObject
 {
     Q_OBJECT
@@ -62,8 +63,22 @@ public:
     // database and the engine's text as detail, also when the server does not answer within
     // the connect timeout.
     void open();
+    // Never while a call is waited for: that call still needs the connection.
     void close();
     bool isConnected() const { return m_attachment.isAttached(); }
+    // Seconds one call to a server may take before the link counts as lost: the connect
+    // timeout, or more where a locked row may be waited for; 0 for no bound.
+    int answerTimeout() const;
+
+    // A call is under way on a server and the caller's event loop runs while it waits: nothing
+    // else may use the connection meanwhile.
+    bool isWaiting() const { return m_attachment.isWaiting(); }
+    // The program ends: a call that is waited for gives up at once as a lost connection, and
+    // no connect is tried any more.
+    void stopWaiting();
+    // A connection to a server that broke while it was idle, e.g. by a restart of the server,
+    // is made afresh before an input uses it. A server that does not answer is not tried twice.
+    void reconnectIfLost();
 
     // Throws EDbConnectionLost unless the connection is open. Every dataset calls it before
     // touching the database.
@@ -127,4 +142,5 @@ private:
     // The running transaction: gathered reads or a write, or none.
     std::unique_ptr<TFbTransaction> m_transaction;
     int m_readDepth = 0;
+    bool m_stopped = false;
 };

@@ -6,6 +6,8 @@ const QString DbText::kKeineVerbindung =
     QStringLiteral("Keine Verbindung zur Datenbank. Bitte später noch einmal versuchen.");
 const QString DbText::kGesperrt =
     QStringLiteral("Die Daten werden gerade an einem anderen Platz geändert. Bitte noch einmal versuchen.");
+const QString DbText::kBeschaeftigt = QStringLiteral(
+    "Die Datenbank antwortet gerade nicht. Ihre Eingabe wurde nicht angenommen, bitte gleich noch einmal versuchen.");
 const QString DbText::kDatenbankfehler =
     QStringLiteral("Fehler der Datenbank. Bitte verständigen Sie den Administrator.");
 

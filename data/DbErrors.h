@@ -4,6 +4,17 @@
 
 class TFbStatus;
 
+namespace DbText {
+// What the employee reads when the database cannot be reached.
+extern const QString kKeineVerbindung;
+// What the employee reads when a row stays locked by another program.
+extern const QString kGesperrt;
+// What the employee reads of any other database error; the engine's text goes to the log.
+extern const QString kDatenbankfehler;
+// What the employee reads of an input given while the terminal still waits for the database.
+extern const QString kBeschaeftigt;
+} // namespace DbText
+
 // Every error of the data layer carries two texts: message() is German and may be shown to the
 // employee as it stands; detail() is what the engine said, for the log and the administrator.
 class EDbError : public EZmkError
@@ -47,6 +58,33 @@ class EDbConnectionLost : public EDbError
 {
 public:
     using EDbError::EDbError;
+    // The server gave no answer within the deadline of a call, as opposed to an error that
+    // came at once: a silent link is not worth a second try in the same input.
+    static EDbConnectionLost noAnswer(QString detail)
+    {
+        EDbConnectionLost error(DbText::kKeineVerbindung, std::move(detail));
+        error.m_noAnswer = true;
+        return error;
+    }
+    bool isNoAnswer() const { return m_noAnswer; }
+
+private:
+    bool m_noAnswer = false;
+};
+
+// The link broke while a write transaction was being committed: the server may have committed
+// it or not, and only a look at the data can tell which.
+class EDbCommitUnknown : public EDbConnectionLost
+{
+public:
+    explicit EDbCommitUnknown(const EDbConnectionLost &cause) : EDbConnectionLost(cause) {}
+};
+
+// The connection is waiting for an answer to another call; it takes no second one meanwhile.
+class EDbBusy : public EDbError
+{
+public:
+    using EDbError::EDbError;
 };
 
 // A connect failed. The message is the German text for the employee; the detail is what the
@@ -57,14 +95,6 @@ public:
     using EDbError::EDbError;
 };
 
-namespace DbText {
-// What the employee reads when the database cannot be reached.
-extern const QString kKeineVerbindung;
-// What the employee reads when a row stays locked by another program.
-extern const QString kGesperrt;
-// What the employee reads of any other database error; the engine's text goes to the log.
-extern const QString kDatenbankfehler;
-} // namespace DbText
 
 // Throws the failure of a client call as the exception that fits Firebird's error codes.
 // The context (a statement's text, or what was being done) goes into the detail.

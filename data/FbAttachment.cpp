@@ -51,15 +51,62 @@ void TFbAttachment::attach(const TFbAttachParams &params)
     dpb.add(isc_dpb_lc_ctype, QByteArray(kCharacterSet));
     if (params.connectTimeout > 0)
         dpb.add(isc_dpb_connect_timeout, params.connectTimeout);
-    const QByteArray path = params.server.isEmpty()
-                                ? params.database.toLocal8Bit()
-                                : QStringLiteral("%1/%2:%3").arg(params.server).arg(params.port).arg(params.database).toLocal8Bit();
-    TFbStatus status;
-    isc_attach_database(status.vector(), 0, path.constData(), &m_handle, dpb.size(), dpb.data());
-    if (status.failed()) {
-        m_handle = 0;
-        throw EDbConnectFailed(DbText::kKeineVerbindung, status.text());
+    m_broken = false;
+    if (params.server.isEmpty()) {
+        const QByteArray path = params.database.toLocal8Bit();
+        TFbStatus status;
+        isc_attach_database(status.vector(), 0, path.constData(), &m_handle, dpb.size(), dpb.data());
+        if (status.failed()) {
+            m_handle = 0;
+            throw EDbConnectFailed(DbText::kKeineVerbindung, status.text());
+        }
+        return;
     }
+    const QByteArray path =
+        QStringLiteral("%1/%2:%3").arg(params.server).arg(params.port).arg(params.database).toLocal8Bit();
+    m_answerTimeoutMs = params.answerTimeout * 1000;
+    // The client bounds the connect itself; the deadline only catches what it lets through.
+    attachOnThread(path, QByteArray(dpb.data(), dpb.size()),
+                   params.connectTimeout > 0 ? (params.connectTimeout + 1) * 1000 : m_answerTimeoutMs);
+}
+
+void TFbAttachment::attachOnThread(const QByteArray &path, const QByteArray &dpb, int deadlineMs)
+{
+    // Before the attach there is no handle to abort it by: a late attach is left to its
+    // thread, so the call owns all it touches.
+    struct TAttach
+    {
+        QByteArray path;
+        QByteArray dpb;
+        TFbStatus status;
+        isc_db_handle handle = 0;
+    };
+    auto job = std::make_shared<TAttach>(TAttach{path, dpb, {}, 0});
+    m_thread = std::make_unique<TFbCallThread>();
+    const auto outcome = m_thread->run(
+        [job] {
+            isc_attach_database(job->status.vector(), 0, job->path.constData(), &job->handle, short(job->dpb.size()),
+                                job->dpb.constData());
+        },
+        deadlineMs);
+    if (outcome != TFbCallThread::TOutcome::Done) {
+        m_thread->abandon([job] {
+            TFbStatus ignored;
+            if (job->handle)
+                isc_detach_database(ignored.vector(), &job->handle);
+        });
+        m_thread.reset();
+        throw EDbConnectFailed(DbText::kKeineVerbindung,
+                               outcome == TFbCallThread::TOutcome::Late
+                                   ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(deadlineMs)
+                                   : QStringLiteral("Warten abgebrochen"));
+    }
+    if (job->status.failed()) {
+        m_thread.reset();
+        throw EDbConnectFailed(DbText::kKeineVerbindung, job->status.text());
+    }
+    m_handle = job->handle;
+    m_lastAnswer.start();
 }
 
 void TFbAttachment::detach()
@@ -68,8 +115,59 @@ void TFbAttachment::detach()
         return;
     forgetAll();
     TFbStatus status;
-    isc_detach_database(status.vector(), &m_handle);
+    callQuietly([&] { isc_detach_database(status.vector(), &m_handle); });
     m_handle = 0;
+    m_thread.reset();
+}
+
+void TFbAttachment::call(const std::function<void()> &clientCall)
+{
+    if (!m_thread) {
+        clientCall();
+        return;
+    }
+    if (m_broken)
+        throw EDbConnectionLost(DbText::kKeineVerbindung, QStringLiteral("link closed after a call without answer"));
+    if (m_thread->isWaiting())
+        throw EDbBusy(DbText::kBeschaeftigt, QStringLiteral("call while another is waited for"));
+    const auto outcome = m_thread->run(clientCall, m_answerTimeoutMs);
+    if (outcome == TFbCallThread::TOutcome::Done) {
+        m_lastAnswer.start();
+        return;
+    }
+    // Closing the link ends the call at once; till it has returned it still uses the
+    // caller's buffers, so it is waited for.
+    TFbStatus ignored;
+    fb_cancel_operation(ignored.vector(), &m_handle, fb_cancel_abort);
+    m_thread->finish();
+    m_broken = true;
+    throw EDbConnectionLost::noAnswer(outcome == TFbCallThread::TOutcome::Late
+                                          ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(m_answerTimeoutMs)
+                                          : QStringLiteral("Warten abgebrochen"));
+}
+
+bool TFbAttachment::callQuietly(const std::function<void()> &clientCall)
+{
+    try {
+        call(clientCall);
+        return true;
+    } catch (const EDbError &) {
+        return false;
+    }
+}
+
+void TFbAttachment::interruptWait()
+{
+    if (m_thread)
+        m_thread->interrupt();
+}
+
+void TFbAttachment::ping()
+{
+    TFbStatus status;
+    call([&] { fb_ping(status.vector(), &m_handle); });
+    if (status.failed())
+        throwDbError(status, QStringLiteral("ping"));
 }
 
 void TFbAttachment::forgetAll()
@@ -77,7 +175,7 @@ void TFbAttachment::forgetAll()
     for (TFbTransaction *transaction : std::as_const(m_transactions)) {
         TFbStatus status;
         if (transaction->m_handle)
-            isc_rollback_transaction(status.vector(), &transaction->m_handle);
+            callQuietly([&] { isc_rollback_transaction(status.vector(), &transaction->m_handle); });
         transaction->forget();
     }
     m_transactions.clear();
@@ -110,7 +208,16 @@ void TFbAttachment::start(TFbTransaction &transaction, int lockTimeoutSeconds)
             tpb.append(char((lockTimeoutSeconds >> (8 * i)) & 0xff));
     }
     TFbStatus status;
-    isc_start_transaction(status.vector(), &transaction.m_handle, 1, &m_handle, unsigned(tpb.size()), tpb.constData());
+    try {
+        call([&] {
+            isc_start_transaction(status.vector(), &transaction.m_handle, 1, &m_handle, unsigned(tpb.size()),
+                                  tpb.constData());
+        });
+    } catch (const EDbError &) {
+        transaction.m_handle = 0;
+        transaction.m_attachment = nullptr;
+        throw;
+    }
     if (status.failed()) {
         transaction.m_handle = 0;
         transaction.m_attachment = nullptr;
@@ -122,19 +229,27 @@ void TFbAttachment::start(TFbTransaction &transaction, int lockTimeoutSeconds)
 void TFbAttachment::commit(TFbTransaction &transaction)
 {
     TFbStatus status;
-    isc_commit_transaction(status.vector(), &transaction.m_handle);
-    if (!status.failed())
-        return;
-    TFbStatus ignored;
-    isc_rollback_transaction(ignored.vector(), &transaction.m_handle);
-    transaction.m_handle = 0;
-    throwDbError(status, QStringLiteral("commit"));
+    try {
+        call([&] { isc_commit_transaction(status.vector(), &transaction.m_handle); });
+        if (!status.failed())
+            return;
+        TFbStatus ignored;
+        callQuietly([&] { isc_rollback_transaction(ignored.vector(), &transaction.m_handle); });
+        transaction.m_handle = 0;
+        throwDbError(status, QStringLiteral("commit"));
+    } catch (const EDbConnectionLost &e) {
+        transaction.m_handle = 0;
+        // The request may have reached the server before the link went.
+        if (transaction.kind() == TDbTransactionKind::Write)
+            throw EDbCommitUnknown(e);
+        throw;
+    }
 }
 
 void TFbAttachment::rollback(TFbTransaction &transaction)
 {
     TFbStatus status;
-    isc_rollback_transaction(status.vector(), &transaction.m_handle);
+    callQuietly([&] { isc_rollback_transaction(status.vector(), &transaction.m_handle); });
     transaction.m_handle = 0;
 }
 

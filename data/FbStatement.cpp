@@ -34,35 +34,37 @@ TFbStatement::TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTra
     : m_attachment(&attachment), m_sql(sql), m_in(newSqlda(8)), m_out(newSqlda(16))
 {
     TFbStatus status;
-    isc_dsql_allocate_statement(status.vector(), attachment.handle(), &m_handle);
+    attachment.call([&] { isc_dsql_allocate_statement(status.vector(), attachment.handle(), &m_handle); });
     if (status.failed())
         fail(status);
     const QByteArray text = sql.toLatin1();
     // The transaction serves the engine's reading of the metadata; the statement then runs in
     // any transaction of the attachment.
-    isc_dsql_prepare(status.vector(), prepareIn.handle(), &m_handle, 0, text.constData(), SQL_DIALECT_V6, m_out.get());
+    attachment.call([&] {
+        isc_dsql_prepare(status.vector(), prepareIn.handle(), &m_handle, 0, text.constData(), SQL_DIALECT_V6, m_out.get());
+    });
     if (status.failed()) {
         const TFbStatus failure = status;
-        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        attachment.callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
         m_handle = 0;
         fail(failure);
     }
     if (m_out->sqld > m_out->sqln) {
         m_out = newSqlda(m_out->sqld);
-        isc_dsql_describe(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get());
+        attachment.call([&] { isc_dsql_describe(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); });
     }
-    isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get());
+    attachment.call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
     if (!status.failed() && m_in->sqld > m_in->sqln) {
         m_in = newSqlda(m_in->sqld);
-        isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get());
+        attachment.call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
     }
     char item = isc_info_sql_stmt_type;
     char info[16] = {};
     if (!status.failed())
-        isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info);
+        attachment.call([&] { isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info); });
     if (status.failed()) {
         const TFbStatus failure = status;
-        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        attachment.callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
         m_handle = 0;
         fail(failure);
     }
@@ -90,15 +92,15 @@ TFbStatement::~TFbStatement()
 {
     if (m_handle && m_attachment) {
         TFbStatus status;
-        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
     }
 }
 
 void TFbStatement::release()
 {
-    if (m_handle) {
+    if (m_handle && m_attachment) {
         TFbStatus status;
-        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop);
+        m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
     }
     m_handle = 0;
     m_attachment = nullptr;
@@ -143,7 +145,7 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
         var.sqlind = &m_inNulls[size_t(i)];
     }
     TFbStatus status;
-    isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get());
+    m_attachment->call([&] { isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
     if (status.failed())
         fail(status);
     if (isSelect())
@@ -156,7 +158,8 @@ bool TFbStatement::fetch(QVariantList &row)
     if (!m_cursorTransaction || !m_handle)
         return false;
     TFbStatus status;
-    const ISC_STATUS result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get());
+    ISC_STATUS result = 0;
+    m_attachment->call([&] { result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); });
     if (result == 100) {
         closeCursor();
         return false;
@@ -189,21 +192,22 @@ QByteArray TFbStatement::readBlob(ISC_QUAD id)
 {
     TFbStatus status;
     isc_blob_handle blob = 0;
-    isc_open_blob2(status.vector(), m_attachment->handle(), &m_cursorTransaction, &blob, &id, 0, nullptr);
+    m_attachment->call([&] { isc_open_blob2(status.vector(), m_attachment->handle(), &m_cursorTransaction, &blob, &id, 0, nullptr); });
     if (status.failed())
         fail(status);
     QByteArray bytes;
     char segment[8192];
     for (;;) {
         unsigned short length = 0;
-        const ISC_STATUS result = isc_get_segment(status.vector(), &blob, &length, sizeof segment, segment);
+        ISC_STATUS result = 0;
+        m_attachment->call([&] { result = isc_get_segment(status.vector(), &blob, &length, sizeof segment, segment); });
         if (result != 0 && result != isc_segment)
             break;
         bytes.append(segment, length);
     }
     const bool failed = status.failed() && !status.contains(isc_segstr_eof);
     const TFbStatus failure = status;
-    isc_close_blob(status.vector(), &blob);
+    m_attachment->callQuietly([&] { isc_close_blob(status.vector(), &blob); });
     if (failed)
         fail(failure);
     return bytes;
@@ -217,7 +221,7 @@ void TFbStatement::closeCursor()
     if (m_handle) {
         // The cursor may have ended with its transaction already; that is no error here.
         TFbStatus status;
-        isc_dsql_free_statement(status.vector(), &m_handle, DSQL_close);
+        m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_close); });
     }
 }
 
@@ -227,7 +231,7 @@ int TFbStatement::rowsAffected()
     char item = isc_info_sql_records;
     char info[64] = {};
     TFbStatus status;
-    isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info);
+    m_attachment->call([&] { isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info); });
     if (status.failed() || info[0] != isc_info_sql_records)
         return 0;
     int count = 0;
@@ -249,7 +253,7 @@ QString TFbStatement::plan()
     char item = isc_info_sql_get_plan;
     QByteArray info(16384, '\0');
     TFbStatus status;
-    isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, short(info.size()), info.data());
+    m_attachment->call([&] { isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, short(info.size()), info.data()); });
     if (status.failed())
         fail(status);
     if (info.at(0) != isc_info_sql_get_plan)

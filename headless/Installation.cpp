@@ -20,6 +20,10 @@ TInstallation::TInstallation(const Connection &connection)
     else
         ini += "Server=" + connection.host.toUtf8() + "\r\nPort=" + connection.port.toUtf8() + "\r\nUser="
                + connection.user.toUtf8() + "\r\nPassword=" + connection.password.toUtf8() + "\r\n";
+    if (connection.connectTimeout > 0)
+        ini += "ConnectTimeout=" + QByteArray::number(connection.connectTimeout) + "\r\n";
+    if (connection.lockTimeout > 0)
+        ini += "LockTimeout=" + QByteArray::number(connection.lockTimeout) + "\r\n";
     writeFirmenIni(ini);
 }
 

@@ -18,6 +18,9 @@ public:
         QString user;
         QString password;
         QString firmenname = QStringLiteral("Testfirma");
+        // Seconds; zero leaves the setting out, so that the terminal takes its default.
+        int connectTimeout = 0;
+        int lockTimeout = 0;
     };
 
     explicit TInstallation(const Connection &connection);

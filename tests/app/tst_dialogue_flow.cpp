@@ -397,13 +397,12 @@ void TestDialogueFlow::breakCutAlsoWhenBookingFails()
     QCOMPARE(f.terminal->panel.zeitintervall, QStringLiteral("Intervall: 13:00 - 14:00 Pau:60min"));
     f.click(TAnswerButton::Ja);
 
-    // The refused update takes the rows of the report with it.
+    // The refused update takes the rows of the report with it; the employee reads the database's
+    // error, and the next scan starts from what the database holds.
     QCOMPARE(bookings(f).size(), 0);
-    QVERIFY(!f.boxes().isEmpty());
-    QVERIFY2(f.boxes().last().second.contains(DbText::kDatenbankfehler), qPrintable(f.boxes().last().second));
-    // The break stays as the booking wrote it.
-    QCOMPARE(f.fields().PausenDauer, 60);
-    QCOMPARE(f.state(), 7);
+    QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
+    QCOMPARE(f.message(), DbText::kDatenbankfehler);
+    QCOMPARE(f.state(), 1);
 }
 
 void TestDialogueFlow::regieNeedsText()

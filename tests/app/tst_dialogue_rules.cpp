@@ -491,14 +491,14 @@ void TestDialogueRules::failedWrite()
     f.enter(QStringLiteral("4711"));
     f.click(TAnswerButton::Ja);
     QCOMPARE(f.message(), QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
-    QCOMPARE(f.state(), 2);
+    QCOMPARE(f.state(), 1);
     QCOMPARE(f.thankYouShown(), 0);
     QVERIFY(employeeStart(f).at(0).isNull());
     QCOMPARE(f.db.scalar(QStringLiteral("select count(*) from MIZEIT")).toInt(), 0);
 }
 
-// The note is shown even when it cannot be cleared: it shows again at the next scan, and the
-// dialogue goes on with the activity.
+// A note that cannot be cleared shows again at the next scan: the employee reads why in its
+// place, and the dialogue goes on with the activity.
 void TestDialogueRules::noteNotCleared()
 {
     TDialogueFixture f;
@@ -509,6 +509,7 @@ void TestDialogueRules::noteNotCleared()
 
     f.enter(QStringLiteral("4711"));
     QCOMPARE(f.state(), 3);
+    // The employee reads the note, not the failure to clear it.
     QCOMPARE(f.message(), QStringLiteral("Bitte im Büro melden"));
     QVERIFY2(f.boxes().isEmpty(), qPrintable(f.boxes().value(0).second));
     f.acknowledge();

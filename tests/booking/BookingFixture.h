@@ -23,12 +23,10 @@ public:
     void ShowMessage(const QString &text) override { messages << text; }
     void ShowThankYou() override { ++thankYous; }
     void ShowMessageBox(const QString &text) override { boxes << text; }
-    void ResetDialogue() override { ++resets; }
 
     QStringList messages;
     QStringList boxes;
     int thankYous = 0;
-    int resets = 0;
 };
 
 struct Window

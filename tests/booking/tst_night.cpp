@@ -178,7 +178,7 @@ private slots:
         Terminal t(db);
         t.fields.mit = mit;
         t.fields.nacht = true;
-        QCOMPARE(t.recorder.GetShiftEnd(), ende);
+        QCOMPARE(t.recorder.GetShiftEnd(), std::optional(ende));
         QCOMPARE(t.view.boxes, boxes);
     }
 };

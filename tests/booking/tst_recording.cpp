@@ -87,7 +87,12 @@ struct BookCase
     BookCase &memo(const QString &v) { m_memo = v; return *this; }
     BookCase &grid(int minutes) { m_grid = minutes; return *this; }
     BookCase &existing(double von, double bis) { m_existing = {von, bis}; return *this; }
-    BookCase &failWhen(const QString &condition) { m_failWhen = condition; return *this; }
+    BookCase &failWhen(const QString &condition, const QString &table = QStringLiteral("ZEITERFA"))
+    {
+        m_failWhen = condition;
+        m_failTable = table;
+        return *this;
+    }
 
     QString m_mit = QStringLiteral("7");
     QString m_tat = QStringLiteral("P1");
@@ -104,6 +109,7 @@ struct BookCase
     int m_grid = 0;
     QList<double> m_existing;
     QString m_failWhen;
+    QString m_failTable;
 };
 
 } // namespace
@@ -279,6 +285,9 @@ private slots:
             << BookCase().failWhen("NEW.ZEOFNUMM = 'OF2'").auf({"OF1", "OF2"}).aufsstd({"OF1:1:0", "OF2:1:0"}) << false
             << QStringList{"Zeiterfa - Exception ! *Testfehler*"} << QStringList()
             << QStringList{"OF1 P1 K1 1 0", "OF2 P1 K1 1 0"} << -1;
+        QTest::newRow("failed write of the order's hours: reported, nothing is booked")
+            << BookCase().aufsstd({}).failWhen("1 = 1", "AUFSSTD") << false
+            << QStringList{"Fehler der Datenbank: *Testfehler*"} << QStringList() << QStringList() << -1;
     }
     void bookWorkPeriod()
     {
@@ -304,7 +313,7 @@ private slots:
         if (!c.m_existing.isEmpty())
             addBooking(db, c.m_mit, c.m_arbStart, c.m_existing[0], c.m_existing[1]);
         if (!c.m_failWhen.isEmpty())
-            failInsertsWhen(db, "ZEITERFA", c.m_failWhen);
+            failInsertsWhen(db, c.m_failTable, c.m_failWhen);
 
         Terminal t(db);
         t.fields.mit = c.m_mit;
@@ -323,7 +332,6 @@ private slots:
         for (int i = 0; i < messages.size(); ++i)
             QVERIFY2(matches(messages[i], t.view.messages[i]), qPrintable(t.view.messages[i]));
         QCOMPARE(t.view.thankYous, ok ? 1 : 0);
-        QCOMPARE(t.view.resets, 0);
         QCOMPARE(bookings(db), rows);
         QCOMPARE(planAndActual(db), hours);
         QCOMPARE(t.fields.PausenDauer, pausenDauer);
@@ -526,18 +534,15 @@ private slots:
         fields.mit = "7";
         bool clockedIn = true;
         QStringList messages;
-        int resets = 0;
         std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
             clockedIn = recorder.ClockIn(false, at(0, "07:00:01"));
             messages = view.messages;
-            resets = view.resets;
         });
         commitAfterAWhile(a);
         b.join();
 
         QVERIFY(!clockedIn);
         QCOMPARE(messages, QStringList{TRecorder::kAnderesTerminal});
-        QCOMPARE(resets, 1);
         QCOMPARE(db.scalar("select count(*) from MIZEIT").toInt(), 1);
     }
 
@@ -568,12 +573,12 @@ private slots:
         Clock::setFixed(DateTime::fromQDate(today) + 0.5);
         Terminal t(db);
         t.fields.mit = "20";
-        const double ende = t.recorder.GetShiftEnd();
+        const std::optional<double> ende = t.recorder.GetShiftEnd();
         if (defined) {
-            QCOMPARE(ende, 10.0 + today.dayOfWeek());
+            QCOMPARE(ende, std::optional(10.0 + today.dayOfWeek()));
             QCOMPARE(t.view.boxes, QStringList());
         } else {
-            QCOMPARE(ende, 0.0);
+            QCOMPARE(ende, std::optional(0.0));
             QCOMPARE(t.view.boxes, QStringList{QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2")
                                                    .arg(schicht)
                                                    .arg(today.dayOfWeek())});
@@ -606,7 +611,6 @@ private slots:
 
         QVERIFY(t.recorder.ClockIn(manuell, kommt));
         QCOMPARE(t.view.thankYous, 1);
-        QCOMPARE(t.view.resets, 1);
         auto state = db.rows("select MITATSTART, MIARBSTART, MIZTLASTTS from MITARBEI where MINUMM = '7'");
         QCOMPARE(state[0][0].toDateTime(), DateTime::toQDateTime(kommt));
         QCOMPARE(state[0][1].toDateTime(), DateTime::toQDateTime(kommt));
@@ -633,7 +637,7 @@ private slots:
         QVERIFY(t.view.messages.isEmpty());
     }
 
-    void clockInFailureKeepsDialogue()
+    void clockInFailureWritesNothing()
     {
         TestDatabase db;
         arrange(db);
@@ -643,7 +647,6 @@ private slots:
         QVERIFY(!t.recorder.ClockIn(false, at(0, "07:00")));
         QCOMPARE(t.view.messages, QStringList{TRecorder::kSchreibfehler});
         QCOMPARE(t.view.thankYous, 0);
-        QCOMPARE(t.view.resets, 0);
         // The employee's state, written before the attendance row failed, went with it.
         QVERIFY(db.scalar("select MIARBSTART from MITARBEI where MINUMM = '7'").isNull());
         QCOMPARE(db.scalar("select count(*) from MIZEIT").toInt(), 0);
@@ -658,31 +661,47 @@ private slots:
         Terminal t(db);
         t.fields.mit = "7";
 
-        t.recorder.ClearEmployeeMessage();
+        QVERIFY(t.recorder.ClearEmployeeMessage());
         QVERIFY(t.recorder.ClearEmployeeStart());
         const auto state = db.rows("select MITATSTART, MIARBSTART, MIZMKTEXT from MITARBEI where MINUMM = '7'");
         QVERIFY(state[0][0].isNull());
         QVERIFY(state[0][1].isNull());
         QVERIFY(state[0][2].isNull());
         QVERIFY(t.view.messages.isEmpty());
-        QCOMPARE(t.view.resets, 0);
     }
 
-    void failedStateWrites()
+    // With the database out of reach every operation reports the lost connection and returns its
+    // failure, none of them as an exception; the next operation connects afresh by itself.
+    void unreachableDatabase()
     {
         TestDatabase db;
         arrange(db);
+        setEmployeeState(db, "7", at(0, "08:00"), at(0, "07:00"));
         Terminal t(db);
         t.fields.mit = "7";
-        t.dm.IBCConnection.close();
+        t.fields.tat = "I1";
+        t.fields.MiTatStart = at(0, "08:00");
+        t.fields.ScanZeit = at(0, "09:00");
+        TDbConnection &connection = t.dm.IBCConnection;
+        const QString database = connection.database();
+        connection.close();
+        connection.setDatabase(database + QStringLiteral(".weg"));
 
         QCOMPARE(t.recorder.Report(false, false), TRecorder::WriteFailed);
-        QCOMPARE(t.view.resets, 0);
+        QCOMPARE(t.recorder.GetShiftEnd(), std::nullopt);
         QVERIFY(!t.recorder.ClockIn(false, at(0, "07:00")));
-        QCOMPARE(t.view.resets, 0);
         QVERIFY(!t.recorder.ClearEmployeeStart());
-        QCOMPARE(t.view.resets, 1);
-        QCOMPARE(t.view.messages, QStringList(3, TDbConnection::kKeineVerbindung));
+        QVERIFY(!t.recorder.ClearEmployeeMessage());
+        QCOMPARE(t.view.messages, QStringList(5, TDbConnection::kKeineVerbindung));
+        QCOMPARE(t.view.thankYous, 0);
+        QCOMPARE(t.view.boxes, QStringList());
+        QCOMPARE(bookings(db), QStringList());
+        QCOMPARE(db.scalar("select MITATSTART from MITARBEI where MINUMM = '7'").toDateTime(),
+                 DateTime::toQDateTime(at(0, "08:00")));
+
+        connection.setDatabase(database);
+        QCOMPARE(t.recorder.Report(false, false), TRecorder::Booked);
+        QCOMPARE(bookings(db), QStringList{"8-9 p0 pb0 ue:- zl:.../0 of:- bem:-"});
         QCOMPARE(TRecorder::kSchreibfehler, QString("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!"));
     }
 };

@@ -33,7 +33,6 @@ public:
     void ShowMessage(const QString &text) override { messages << text; }
     void ShowThankYou() override { ++thankYous; }
     void ShowMessageBox(const QString &text) override { messages << text; }
-    void ResetDialogue() override {}
 
     QStringList messages;
     int thankYous = 0;

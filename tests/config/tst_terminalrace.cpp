@@ -331,7 +331,8 @@ void TstTerminalRace::clockInOnTwoTerminals()
     }
 }
 
-// The server dies after the scan: Ja shows the terminal's own message and writes nothing; with
+// The server dies after the scan: Ja shows the terminal's own message, writes nothing and
+// starts the dialogue again; a scan while the server is down is refused at the connect; with
 // the server back, the same report books once.
 void TstTerminalRace::serverKilledBeforeJa()
 {
@@ -341,25 +342,24 @@ void TstTerminalRace::serverKilledBeforeJa()
     QVERIFY(scanReport(t, today(9, 0), "11"));
     server("kill");
     const TReply failed = t.command("ja");
-    qInfo("message window '%s', message box '%s'", qPrintable(failed.message), qPrintable(failed.boxes));
-    QCOMPARE(failed.message + failed.boxes, TDbConnection::kKeineVerbindung);
+    QCOMPARE(failed.message, TDbConnection::kKeineVerbindung);
+    QCOMPARE(failed.boxes, QString());
     QCOMPARE(failed.thankYous, 0);
-    // Ja again while the server is still down: the connect itself fails.
-    QCOMPARE(failed.state, 7);
-    const TReply refused = t.command("ja");
+    QCOMPARE(failed.state, 1);
+    const TReply refused = t.command("enter 11");
     QCOMPARE(refused.message + refused.boxes, TDbConnection::kKeineVerbindung);
     QCOMPARE(refused.thankYous, 0);
-    // Both in the log with the personnel number: as a booking not made when the booking itself
-    // found the link broken, as an error shown when an earlier step of the Ja did (the shift end
-    // lookup) or the connect was refused. One more command, so that the lines the Ja wrote have
-    // been read with its answer.
+    QCOMPARE(refused.state, 1);
+    // In the log: the Ja as a booking not made, with the personnel number, whichever of its steps
+    // found the link broken; the refused scan as an error shown, before any employee is known.
+    // One more command, so that the lines the scan wrote have been read with its answer.
     t.send("at " + hhmm(today(9, 0)).toLatin1());
     t.reply();
     const QByteArray log = t.log();
     const QByteArray text = TDbConnection::kKeineVerbindung.toUtf8();
-    const qsizetype lines = log.count(QByteArray("zmk4: Personalnummer 11 nicht gebucht: ").append(text).append('\n'))
-                            + log.count(QByteArray("zmk4: Personalnummer 11, Fehlermeldung: ").append(text).append('\n'));
-    QVERIFY2(lines == 2, log.constData());
+    QVERIFY2(log.count(QByteArray("zmk4: Personalnummer 11 nicht gebucht: ").append(text).append('\n')) == 1,
+             log.constData());
+    QVERIFY2(log.count(QByteArray("zmk4: Fehlermeldung: ").append(text).append('\n')) == 1, log.constData());
     server("start");
     QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 0);
     QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = '11'").toDateTime(), today(7, 0));

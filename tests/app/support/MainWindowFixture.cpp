@@ -39,5 +39,7 @@ TfrmMain &MainWindowFixture::start(const QStringList &arguments)
 {
     create(arguments);
     m_window->show();
+    // The start-up follows the show as a queued call of the window's.
+    QCoreApplication::sendPostedEvents(m_window.get(), QEvent::MetaCall);
     return *m_window;
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+// A thread of its own for the client calls of one attachment to a server. A call that waits on
+// the network blocks this thread, never the caller's: the caller waits for it in its event
+// loop, so that the clock, the timers and the termination signals go on, and gives up at a
+// deadline. One call runs at a time.
+class TFbCallThread
+{
+public:
+    enum class TOutcome {
+        Done,
+        // The deadline passed first; the call still runs.
+        Late,
+        // interrupt() ended the wait; the call still runs.
+        Interrupted,
+    };
+
+    TFbCallThread();
+    // Ends the thread after its last call; a thread left by abandon() ends by itself.
+    ~TFbCallThread();
+    TFbCallThread(const TFbCallThread &) = delete;
+    TFbCallThread &operator=(const TFbCallThread &) = delete;
+
+    // Runs the call on the thread and waits for it, at most deadlineMs (0: without a deadline).
+    // The call must not throw.
+    TOutcome run(std::function<void()> call, int deadlineMs);
+    // After Late or Interrupted: waits for the call to return, however long it takes. The
+    // caller's event loop goes on meanwhile.
+    void finish();
+    // Ends the running wait as Interrupted. For the caller's thread, inside the wait.
+    void interrupt();
+    bool isWaiting() const;
+
+    // Leaves the thread to the call it is stuck in: when that returns, cleanup runs on the
+    // thread and the thread ends. The call must own everything it touches.
+    void abandon(std::function<void()> cleanup);
+    // Whether a thread left by abandon() is still inside its call: the process cannot end the
+    // usual way then, since the client library's clean-up at exit would wait for it.
+    static bool anyAbandonedRunning();
+
+private:
+    struct TState;
+    // Waits in the event loop until the call is done, the deadline passed or interrupt().
+    TOutcome wait(int deadlineMs);
+
+    std::shared_ptr<TState> m_state;
+    std::thread m_thread;
+};

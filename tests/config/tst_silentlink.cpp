@@ -1,0 +1,624 @@
+// Runs through run-server-test with the wire unencrypted: the terminal reaches its server through
+// a TCP proxy of the test's own (TTcpProxy) that stops forwarding without closing anything, resets
+// every connection, or stops right after the client's commit request, at each moment of the
+// dialogue. What the employee is told and how soon, that the clock ticked meanwhile, that the
+// database holds nothing half-written, and that the next input works on a fresh connection.
+#include "app/InputCode.h"
+#include "app/Question.h"
+#include "booking/Recording.h"
+#include "common/Clock.h"
+#include "data/DbConnection.h"
+#include "headless/HeadlessTerminal.h"
+#include "headless/Installation.h"
+#include "support/TcpProxy.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kConnectTimeout = 3;
+constexpr int kLockTimeout = 2;
+// The longest a fault of the link may keep the employee waiting for an answer.
+constexpr qint64 kAnswerBoundMs = (kConnectTimeout + 2) * 1000;
+// The end of a wait, the close time or a signal, must come this soon.
+constexpr qint64 kEndBoundMs = 2000;
+// A terminal that would wait as long as the silence lasts is released by the proxy's reset after
+// this long, so that the test reports the wait instead of hanging; the test waits a little longer.
+constexpr auto kHangGuard = std::chrono::seconds(10);
+constexpr qint64 kGiveUpMs = 15000;
+// The window's clock ticks every second; faster here, so that a wait of a second shows it.
+constexpr int kTickMs = 100;
+
+const QString kStartupFailed = QStringLiteral("Kann keine Serververbindung herstellen. (");
+const QString kNotAccepted = QStringLiteral("Die Datenbank antwortet gerade nicht. Ihre Eingabe wurde nicht "
+                                            "angenommen, bitte gleich noch einmal versuchen.");
+
+// The employee at work since 7:00, the one not at work yet, the activity and the order they book.
+const QString kAtWork = QStringLiteral("11");
+const QString kNotAtWork = QStringLiteral("12");
+const QString kActivity = QStringLiteral("20");
+const QString kOrder = QStringLiteral("A100");
+
+enum class TMoment { StartUp, FirstCharacter, Scan, Activity, Order, Ja, ClockIn, ClockOut, AfterIdle };
+
+QDateTime today(int hour, int minute)
+{
+    return QDateTime(QDate::currentDate(), QTime(hour, minute));
+}
+
+TInstallation::Connection throughProxy(quint16 port)
+{
+    TInstallation::Connection connection;
+    connection.host = QStringLiteral("127.0.0.1");
+    connection.port = QString::number(port);
+    connection.database = qEnvironmentVariable("ZMK_SERVER_DATABASE");
+    connection.user = qEnvironmentVariable("ZMK_SERVER_USER");
+    connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
+    connection.connectTimeout = kConnectTimeout;
+    connection.lockTimeout = kLockTimeout;
+    return connection;
+}
+
+// One text the terminal showed, in the message window or a message box: when, counted from the
+// start of the input, and how many ticks of the clock had run by then.
+struct TShown
+{
+    QString text;
+    qint64 ms = 0;
+    int ticks = 0;
+};
+
+// The headless terminal on an installation that reaches the server through the proxy, with a
+// record of every text it shows.
+class TProxiedTerminal
+{
+public:
+    explicit TProxiedTerminal(quint16 port)
+        : m_installation(throughProxy(port)),
+          m_terminal(std::make_unique<THeadlessTerminal>(QStringList(), m_installation.folder()))
+    {
+        m_since.start();
+        m_terminal->onMessage = [this](const QString &text) { note(text); };
+        m_terminal->onMessageBox = [this](TMessageIcon, const QString &text) { note(text); };
+    }
+
+    THeadlessTerminal *operator->() { return m_terminal.get(); }
+    THeadlessTerminal &operator*() { return *m_terminal; }
+
+    // Runs the input with the clock ticking as the window's does and waits for the first text
+    // that begins with `answer`: it may come before the input returns or, after a wait of its
+    // own, later. The record starts afresh with the input.
+    std::optional<TShown> answer(const std::function<void()> &input, const QString &answer)
+    {
+        shown.clear();
+        ticks = 0;
+        QTimer clock;
+        clock.setInterval(kTickMs);
+        QObject::connect(&clock, &QTimer::timeout, [this] {
+            ++ticks;
+            m_terminal->session().Tick();
+        });
+        m_since.start();
+        clock.start();
+        input();
+        std::optional<TShown> found;
+        while (!(found = find(answer)) && m_since.elapsed() < kGiveUpMs)
+            QTest::qWait(20);
+        return found;
+    }
+
+    std::optional<TShown> find(const QString &answer) const
+    {
+        for (const TShown &s : shown)
+            if (s.text.startsWith(answer))
+                return s;
+        return std::nullopt;
+    }
+
+    QString texts() const
+    {
+        QStringList all;
+        for (const TShown &s : shown)
+            all << QStringLiteral("%1 ms: %2").arg(s.ms).arg(s.text);
+        return all.join(QStringLiteral("; "));
+    }
+
+    // Back at the first question with nothing shown, as after the employee's acknowledgement.
+    void backToStart()
+    {
+        m_terminal->message.reset();
+        m_terminal->boxes.clear();
+        shown.clear();
+        if (m_terminal->dialogue().question() == quPersonalnummer)
+            return;
+        // The question whether work starts now has no Storno; its Nein leaves it as well.
+        const TAnswerButtons buttons = m_terminal->question.buttons;
+        m_terminal->click(buttons.testFlag(TAnswerButton::Storno) ? TAnswerButton::Storno : TAnswerButton::Nein);
+    }
+
+    QList<TShown> shown;
+    int ticks = 0;
+
+private:
+    void note(const QString &text) { shown.append({text, m_since.elapsed(), ticks}); }
+
+    TInstallation m_installation;
+    std::unique_ptr<THeadlessTerminal> m_terminal;
+    QElapsedTimer m_since;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TMoment)
+Q_DECLARE_METATYPE(TTcpProxy::TMode)
+
+class TstSilentLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void faultAtEveryMoment_data();
+    void faultAtEveryMoment();
+    void serverRestartedBeforeTheInput_data();
+    void serverRestartedBeforeTheInput();
+    void commitWithoutAnswer();
+    void inputDuringTheWait();
+    void closeDuringTheWait();
+    void sigtermDuringTheStartUp();
+
+private:
+    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    void exec(const QString &sql, const QVariantList &values = {}) { rows(sql, values); }
+    // The rows a booking, a clock-in or a clock-out writes, as text.
+    QStringList bookingState();
+    // The dialogue up to the question whose answer the moment is; the input that answers it.
+    std::function<void()> leadUpTo(TMoment moment, THeadlessTerminal &terminal);
+    // The first input after the link is back: the employee at work is asked for the activity, on a
+    // new connection, with nothing shown.
+    void nextScanWorks(TProxiedTerminal &terminal);
+
+    std::unique_ptr<TTcpProxy> m_proxy;
+};
+
+void TstSilentLink::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariable("ZMK_SERVER_CONTROL").isEmpty(), "run this program through tests/config/run-server-test");
+    QVERIFY2(qEnvironmentVariable("ZMK_SERVER_WIRECRYPT") == QLatin1String("Disabled"),
+             "the proxy reads the wire protocol: run with ZMK_SERVER_WIRECRYPT=Disabled");
+    m_proxy = std::make_unique<TTcpProxy>(quint16(qEnvironmentVariableIntValue("ZMK_SERVER_PORT")));
+    m_proxy->setHangGuard(kHangGuard);
+
+    for (const QString &employee : {kAtWork, kNotAtWork})
+        exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values (?, 'Muster', '2020-01-01')", {employee});
+    exec("insert into TAETIGKE (TANUMM, TANAME, TATART, TABDEZEIT, TAKONUMM, TAMONT, TAWEGZUL, TARMTAT) "
+         "values (?, 'Montage', 'P', 0, 'K01', 0, '...', ?)",
+         {kActivity, kActivity});
+    exec("insert into KUNDEN (KDNUMM, KDNAME1, KDAKTIV) values ('K1', 'Kunde Eins', 1)");
+    exec("insert into AUFTRAG (AOFNUMM, ANUMM, AKDNUMM, ASGEGENST, ASFERTDAT, ASMONTZULG) "
+         "values ('O100', ?, 'K1', 'Gegenstand', ?, '...')",
+         {kOrder, QDate::currentDate().addDays(30)});
+    // A day shift from 7:00 to 16:00 with an unpaid break from 12:00 to 12:30, every weekday.
+    for (int day = 1; day <= 7; ++day)
+        exec("insert into SCHICHTEN (SCSCHICHT, SCTAG, SCVON, SCBIS, SCP1VON, SCP1BIS, SCP1BEZ) "
+             "values ('TAG', ?, 7, 16, 12, 12.5, 0)",
+             {day});
+    for (const QString &employee : {kAtWork, kNotAtWork})
+        exec("insert into DIENSTPL (DPMINUMM, DPDATUM, DPSCHICHT) values (?, ?, 'TAG')",
+             {employee, QDate::currentDate().addDays(-60)});
+}
+
+void TstSilentLink::init()
+{
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    exec("delete from ZEITERFA");
+    exec("delete from MIZEIT");
+    exec("delete from AUFSSTD");
+    exec("update MITARBEI set MITATSTART = NULL, MIARBSTART = NULL");
+    exec("update MITARBEI set MITATSTART = ?, MIARBSTART = ? where MINUMM = ?", {today(7, 0), today(7, 0), kAtWork});
+    exec("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT) values (?, ?, ?)", {kAtWork, QDate::currentDate(), QTime(7, 0)});
+    Clock::setFixed(DateTime::fromQDateTime(today(10, 0)));
+}
+
+void TstSilentLink::cleanup()
+{
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    Clock::setSource({});
+}
+
+QList<QVariantList> TstSilentLink::rows(const QString &sql, const QVariantList &values)
+{
+    // Straight to the server, past the proxy.
+    TDbConnection connection;
+    connection.setServer(QStringLiteral("127.0.0.1"));
+    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
+    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
+    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
+    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
+    connection.open();
+    return runChecked(connection, sql, values);
+}
+
+QVariant TstSilentLink::scalar(const QString &sql, const QVariantList &values)
+{
+    const QList<QVariantList> r = rows(sql, values);
+    return r.isEmpty() ? QVariant() : r.first().value(0);
+}
+
+QStringList TstSilentLink::bookingState()
+{
+    QStringList state;
+    const auto add = [&](const QString &table, const QString &sql) {
+        for (const QVariantList &row : rows(sql)) {
+            QStringList columns;
+            for (const QVariant &value : row)
+                columns << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+            state << table + QLatin1Char(' ') + columns.join(QLatin1Char('|'));
+        }
+    };
+    add(QStringLiteral("MITARBEI"), QStringLiteral("select MINUMM, MIARBSTART, MITATSTART from MITARBEI order by MINUMM"));
+    add(QStringLiteral("MIZEIT"), QStringLiteral("select MZMINUMM, MZDATUM, MZKOMMT, MZGEHT, MZKENNZ from MIZEIT "
+                                                 "order by MZMINUMM, MZKOMMT"));
+    add(QStringLiteral("ZEITERFA"), QStringLiteral("select ZEMINUMM, ZEANFANG, ZEENDE, ZEOFNUMM from ZEITERFA "
+                                                   "order by ZEMINUMM, ZEANFANG"));
+    add(QStringLiteral("AUFSSTD"), QStringLiteral("select ASOFNUMM, ASISTSTD from AUFSSTD order by ASOFNUMM"));
+    return state;
+}
+
+std::function<void()> TstSilentLink::leadUpTo(TMoment moment, THeadlessTerminal &terminal)
+{
+    const auto enter = [&terminal](const QString &text) { return [&terminal, text] { terminal.enter(text); }; };
+    const auto click = [&terminal](TAnswerButton button) { return [&terminal, button] { terminal.click(button); }; };
+    const auto question = [&terminal] { return terminal.dialogue().question(); };
+    switch (moment) {
+    case TMoment::StartUp:
+        return [&terminal] { terminal.start(); };
+    case TMoment::FirstCharacter:
+    case TMoment::AfterIdle:
+        // A dialogue, then the idle timer drops the connection.
+        terminal.enter(kAtWork);
+        terminal.enter(QString::fromUtf16(Cmd::Storno));
+        if (question() != quPersonalnummer)
+            return {};
+        terminal.session().RunGuarded([&terminal] { terminal.session().IdleTimeout(); });
+        if (terminal.connected)
+            return {};
+        if (moment == TMoment::AfterIdle)
+            return enter(kAtWork);
+        return [&terminal] {
+            terminal.type(kAtWork.left(1));
+            terminal.enter(kAtWork);
+        };
+    case TMoment::Scan:
+        // The first character connects ahead: the scan finds the connection open.
+        terminal.type(kAtWork.left(1));
+        if (!QTest::qWaitFor([&terminal] { return terminal.connected; }, kAnswerBoundMs))
+            return {};
+        return enter(kAtWork);
+    case TMoment::ClockIn:
+        terminal.enter(kNotAtWork);
+        return question() == quArbeitsbeginn ? click(TAnswerButton::Ja) : std::function<void()>();
+    case TMoment::Activity:
+    case TMoment::Order:
+    case TMoment::Ja:
+    case TMoment::ClockOut:
+        terminal.enter(kAtWork);
+        if (moment == TMoment::Activity)
+            return question() == quTaetigkeit ? enter(kActivity) : std::function<void()>();
+        terminal.enter(kActivity);
+        if (moment == TMoment::Order)
+            return question() == quAuftrag ? enter(kOrder) : std::function<void()>();
+        terminal.enter(kOrder);
+        if (question() != quAbschluss)
+            return {};
+        return click(moment == TMoment::Ja ? TAnswerButton::Ja : TAnswerButton::Arbeitsende);
+    }
+    return {};
+}
+
+void TstSilentLink::nextScanWorks(TProxiedTerminal &terminal)
+{
+    const int connections = m_proxy->connectionsAccepted();
+    terminal.backToStart();
+    terminal->enter(kAtWork);
+    QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+    QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
+    QVERIFY2(m_proxy->connectionsAccepted() > connections, "the next input did not connect afresh");
+}
+
+void TstSilentLink::faultAtEveryMoment_data()
+{
+    QTest::addColumn<TMoment>("moment");
+    QTest::addColumn<TTcpProxy::TMode>("fault");
+    const std::pair<const char *, TMoment> moments[] = {
+        {"start-up", TMoment::StartUp},
+        {"first character after the idle disconnect", TMoment::FirstCharacter},
+        {"scan", TMoment::Scan},
+        {"activity", TMoment::Activity},
+        {"order", TMoment::Order},
+        {"Ja of a report", TMoment::Ja},
+        {"clock-in", TMoment::ClockIn},
+        {"clock-out", TMoment::ClockOut},
+        {"reconnect after idle", TMoment::AfterIdle},
+    };
+    for (const auto &[name, moment] : moments) {
+        QTest::addRow("%s, silent", name) << moment << TTcpProxy::TMode::Silent;
+        QTest::addRow("%s, reset", name) << moment << TTcpProxy::TMode::Reset;
+    }
+}
+
+// A link that goes silent or is reset at any moment is answered within the connect timeout and
+// two seconds, the clock ticking meanwhile, with nothing written; with the link back, the next
+// input works on a new connection.
+void TstSilentLink::faultAtEveryMoment()
+{
+    QFETCH(TMoment, moment);
+    QFETCH(TTcpProxy::TMode, fault);
+    const QStringList before = bookingState();
+    auto terminal = std::make_unique<TProxiedTerminal>(m_proxy->port());
+    // Whatever fails, the terminal goes while the link passes its goodbye.
+    const auto release = qScopeGuard([&] {
+        m_proxy->setMode(TTcpProxy::TMode::Forward);
+        terminal.reset();
+    });
+    if (moment != TMoment::StartUp)
+        QVERIFY((*terminal)->start());
+    const std::function<void()> input = leadUpTo(moment, **terminal);
+    QVERIFY2(input, qPrintable(QStringLiteral("the dialogue did not reach the moment; question %1, shown: %2")
+                                   .arg((*terminal)->dialogue().question())
+                                   .arg(terminal->texts())));
+
+    m_proxy->setMode(fault);
+    const std::optional<TShown> answer =
+        terminal->answer(input, moment == TMoment::StartUp ? kStartupFailed : TDbConnection::kKeineVerbindung);
+    QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal->texts()));
+    qInfo("answered after %lld ms, %d ticks of the clock meanwhile", answer->ms, answer->ticks);
+    QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
+    // A reset is answered at once, before a tick is due; a silence keeps the terminal waiting.
+    if (fault == TTcpProxy::TMode::Silent)
+        QVERIFY2(answer->ticks > 0, "the clock stood still while the terminal waited");
+    QCOMPARE(bookingState(), before);
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    if (moment == TMoment::StartUp) {
+        // The program that could not start ends; the next start succeeds.
+        terminal = std::make_unique<TProxiedTerminal>(m_proxy->port());
+        QVERIFY((*terminal)->start());
+    }
+    nextScanWorks(*terminal);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(bookingState(), before);
+}
+
+void TstSilentLink::serverRestartedBeforeTheInput_data()
+{
+    QTest::addColumn<TMoment>("moment");
+    QTest::newRow("scan") << TMoment::Scan;
+    QTest::newRow("Ja of a report") << TMoment::Ja;
+}
+
+// The server was started again while the terminal held its connection: the first input after
+// it reconnects by itself and is handled as if nothing had happened.
+void TstSilentLink::serverRestartedBeforeTheInput()
+{
+    QFETCH(TMoment, moment);
+    TProxiedTerminal terminal(m_proxy->port());
+    QVERIFY(terminal->start());
+    const std::function<void()> input = leadUpTo(moment, *terminal);
+    QVERIFY(input);
+    QVERIFY(terminal->connected);
+
+    // The server is down for a while, as a restart takes, and listens again.
+    m_proxy->setMode(TTcpProxy::TMode::Reset);
+    QTest::qWait(2000);
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    input();
+    QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+    if (moment == TMoment::Scan) {
+        QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
+    } else {
+        QCOMPARE(terminal->thankYous, 1);
+        QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
+        QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(), today(10, 0));
+    }
+}
+
+// The server commits the booking and the answer never comes: the employee is told that the
+// database cannot be reached; with the link back, the next try says that the booking was made
+// instead of refusing it as made elsewhere, and the next report books on from it.
+void TstSilentLink::commitWithoutAnswer()
+{
+    TProxiedTerminal terminal(m_proxy->port());
+    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    QVERIFY(terminal->start());
+    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY(ja);
+
+    m_proxy->setMode(TTcpProxy::TMode::SilentAfterCommit);
+    const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
+    QVERIFY2(m_proxy->commitPassed(), "the proxy saw no commit of a read-write transaction");
+    QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
+    qInfo("answered after %lld ms", answer->ms);
+    QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
+    // The booking is in, once.
+    const QList<QVariantList> booked = rows("select ZEANFANG, ZEENDE from ZEITERFA");
+    QCOMPARE(booked.size(), 1);
+    QCOMPARE(booked.at(0).at(0).toDouble(), 7.0);
+    QCOMPARE(booked.at(0).at(1).toDouble(), 10.0);
+    QCOMPARE(scalar("select MITATSTART from MITARBEI where MINUMM = ?", {kAtWork}).toDateTime(), today(10, 0));
+
+    // With the link back, the employee tries again: the Ja once more where the dialogue still
+    // offers it, otherwise the scan. The terminal tells the booking's fate and books nothing twice.
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    terminal->message.reset();
+    terminal->boxes.clear();
+    terminal.shown.clear();
+    if (terminal->question.buttons.testFlag(TAnswerButton::Ja))
+        terminal->click(TAnswerButton::Ja);
+    else
+        terminal->enter(kAtWork);
+    const bool toldBooked = std::any_of(terminal.shown.cbegin(), terminal.shown.cend(), [](const TShown &s) {
+        return s.text.contains(kAtWork) && s.text.contains(QLatin1String("ist gebucht"));
+    });
+    QVERIFY2(toldBooked, qPrintable(terminal.texts()));
+    QVERIFY2(!terminal.texts().contains(QLatin1String("nicht gebucht")), qPrintable(terminal.texts()));
+    QVERIFY2(!terminal.texts().contains(TRecorder::kAnderesTerminal), qPrintable(terminal.texts()));
+    QCOMPARE(scalar("select count(*) from ZEITERFA").toInt(), 1);
+
+    // Half an hour later the next report books from 10:00 on.
+    Clock::setFixed(DateTime::fromQDateTime(today(10, 30)));
+    terminal.backToStart();
+    const std::function<void()> next = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY2(next, qPrintable(terminal.texts()));
+    const int thanked = terminal->thankYous;
+    next();
+    QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+    QCOMPARE(terminal->thankYous, thanked + 1);
+    const QList<QVariantList> both = rows("select ZEANFANG, ZEENDE from ZEITERFA order by ZEANFANG");
+    QCOMPARE(both.size(), 2);
+    QCOMPARE(both.at(1).at(0).toDouble(), 10.0);
+    QCOMPARE(both.at(1).at(1).toDouble(), 10.5);
+}
+
+// An input given while the Ja waits on a silent link is refused with a message, not lost; the
+// Ja still gets its own answer, and the refused input works once the link is back.
+void TstSilentLink::inputDuringTheWait()
+{
+    const QStringList before = bookingState();
+    TProxiedTerminal terminal(m_proxy->port());
+    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    QVERIFY(terminal->start());
+    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY(ja);
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    bool jaReturned = false;
+    bool enteredDuringTheWait = false;
+    QTimer during;
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        enteredDuringTheWait = !jaReturned;
+        terminal->enter(kNotAtWork);
+    });
+    during.start(1000);
+    const std::optional<TShown> answer = terminal.answer(
+        [&] {
+            ja();
+            jaReturned = true;
+        },
+        TDbConnection::kKeineVerbindung);
+    QVERIFY2(enteredDuringTheWait, "the second input came only after the Ja had returned");
+    const std::optional<TShown> refusal = terminal.find(kNotAccepted);
+    QVERIFY2(refusal, qPrintable(QStringLiteral("the input during the wait was not refused; shown: ") + terminal.texts()));
+    QVERIFY2(answer, qPrintable(QStringLiteral("the Ja got no answer; shown: ") + terminal.texts()));
+    QVERIFY2(refusal->ms < answer->ms, qPrintable(terminal.texts()));
+    QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
+    QCOMPARE(bookingState(), before);
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    terminal.backToStart();
+    terminal->enter(kNotAtWork);
+    QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+    QCOMPARE(terminal->dialogue().question(), int(quArbeitsbeginn));
+}
+
+// The close time during a wait on a silent link ends the terminal within two seconds, with
+// nothing written.
+void TstSilentLink::closeDuringTheWait()
+{
+    const QStringList before = bookingState();
+    TProxiedTerminal terminal(m_proxy->port());
+    const auto release = qScopeGuard([&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    QVERIFY(terminal->start());
+    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY(ja);
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    QElapsedTimer clock;
+    clock.start();
+    bool jaReturned = false;
+    std::optional<qint64> requested;
+    std::optional<qint64> ending;
+    QTimer during;
+    during.setSingleShot(true);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!jaReturned)
+            requested = clock.elapsed();
+        terminal->session().RequestClose();
+    });
+    during.start(1000);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!ending && (terminal->closingSoon || terminal->closed))
+            ending = clock.elapsed();
+    });
+    watch.start(20);
+    ja();
+    jaReturned = true;
+    QVERIFY(QTest::qWaitFor([&] { return ending.has_value(); }, kGiveUpMs));
+    QVERIFY2(requested, "the close came only after the Ja had returned");
+    qInfo("close asked at %lld ms, the terminal ended at %lld ms", *requested, *ending);
+    QVERIFY2(*ending - *requested <= kEndBoundMs,
+             qPrintable(QStringLiteral("ended %1 ms after the close").arg(*ending - *requested)));
+    QCOMPARE(bookingState(), before);
+}
+
+// The program itself, its start-up waiting on a silent link: SIGTERM ends it within two seconds.
+void TstSilentLink::sigtermDuringTheStartUp()
+{
+    // A connect timeout well past the signal, so that only the signal can end the wait in time.
+    TInstallation::Connection connection = throughProxy(m_proxy->port());
+    connection.connectTimeout = 10;
+    const TInstallation installation(connection);
+    // The program reads the firmen.ini beside it.
+    const QString program = QDir(installation.folder()).filePath(QStringLiteral("zmk4"));
+    QVERIFY(QFile::copy(QStringLiteral(ZMK4_PROGRAM), program));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(installation.folder()).filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    const auto release = qScopeGuard([&] {
+        m_proxy->setMode(TTcpProxy::TMode::Forward);
+        process.kill();
+        process.waitForFinished(kEndBoundMs);
+    });
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    const int connections = m_proxy->connectionsAccepted();
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    // The start-up waits once the proxy has taken its connection.
+    QVERIFY(QTest::qWaitFor([&] { return m_proxy->connectionsAccepted() > connections; }, 30000));
+    QTest::qWait(1000);
+    QByteArray log = process.readAllStandardError();
+    QVERIFY2(process.state() == QProcess::Running, log.constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool ended = process.waitForFinished(int(kEndBoundMs));
+    log += process.readAllStandardError();
+    qInfo("%s %lld ms after the signal", ended ? "ended" : "still running", clock.elapsed());
+    QVERIFY2(ended, log.constData());
+    QVERIFY2(log.contains("zmk4: Programm endet: Signal SIGTERM\n"), log.constData());
+}
+
+QTEST_GUILESS_MAIN(TstSilentLink)
+#include "tst_silentlink.moc"
