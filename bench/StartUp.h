@@ -8,7 +8,7 @@
 namespace StartUp {
 
 // The terminal program, from a folder of its own with a firmen.ini naming the database. Its
-// start-up ends in the window's first show, with the connection closed; the log says so.
+// start-up runs once the window is shown and ends with the connection closed; the log says so.
 double terminal(const QString &database);
 // The comparison: a bare Qt window that attaches and runs one select when it is shown.
 double bareWindow(const QString &database);
