@@ -1,47 +1,101 @@
 #include "bench/Comparison.h"
 
-#include "bench/Interactions.h"
+#include "bench/BenchDb.h"
+#include "bench/StartUp.h"
 #include "bench/Statistics.h"
 
+#include <QElapsedTimer>
+
 #include <cstdio>
-#include <optional>
 
 namespace {
 
-// What each interaction may cost on the big database, in milliseconds.
-std::optional<double> targetOf(const QString &interaction)
+const QString StartUpInteraction = QStringLiteral("start-up: process -> window shown");
+
+// What each interaction must reach on the big database.
+TTargets targetsOf(const QString &interaction)
 {
+    TTargets targets;
     if (interaction == u"scan -> prompt")
-        return 3;
-    if (interaction == u"report: activity + order + Ja")
-        return 10;
+        targets.floorRatio = 1.5;
+    if (interaction == u"report: activity + order + Ja") {
+        targets.floorRatio = 1.3;
+        targets.writesAtMostFloor = true;
+    }
     if (interaction == u"scan after the idle disconnect")
-        return 10;
+        targets.floorRatio = 1.3;
     if (interaction == u"order search opened" || interaction.startsWith(u"order search: typed prefix"))
-        return 5;
-    return std::nullopt;
+        targets.ms = 5;
+    if (interaction == u"order search: all columns, no match" || interaction == u"order search: Ctrl+End")
+        targets.growsWithOpenOrders = true;
+    return targets;
+}
+
+QList<TMeasurement> table(const TInteractionResults &tiny, const TInteractionResults &big)
+{
+    QList<TMeasurement> rows;
+    for (const QString &interaction : big.order)
+        rows << TMeasurement{interaction, tiny.value(interaction, TSide::Terminal).ms,
+                             big.value(interaction, TSide::Terminal), big.value(interaction, TSide::Floor),
+                             targetsOf(interaction)};
+    return rows;
 }
 
 } // namespace
 
-TComparison::TComparison(const QString &folder, int repetitions)
-    : m_databases(folder), m_repetitions(repetitions)
+TComparison::TComparison(const QString &folder, int repetitions, int startUps)
+    : m_databases(folder), m_repetitions(repetitions), m_startUps(startUps)
 {
+}
+
+TInteractionResults TComparison::measure(const QString &database)
+{
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TBenchDb db(database);
+        const bool forced = db.scalar(QStringLiteral("select MON$FORCED_WRITES from MON$DATABASE")).toInt() == 1;
+        std::printf("measuring %s (forced writes %s)\n", qPrintable(database), forced ? "on" : "off");
+        std::fflush(stdout);
+    }
+    // Nothing else of the benchmark is attached while a program starts.
+    TInteractionResults startUps;
+    for (int i = 0; i < m_startUps + 1; ++i) {
+        const double terminal = StartUp::terminal(database);
+        const double bare = StartUp::bareWindow(database);
+        // The first start reads the program and the database from the disk.
+        if (i == 0)
+            continue;
+        startUps.of(StartUpInteraction, TSide::Terminal).ms << terminal;
+        startUps.of(StartUpInteraction, TSide::Floor).ms << bare;
+    }
+    const qint64 startUpsMs = clock.elapsed();
+    TInteractionResults results = TInteractions(database, m_repetitions).run();
+    std::printf("  start-ups %.0f s, interactions %.0f s\n", startUpsMs / 1000.0, (clock.elapsed() - startUpsMs) / 1000.0);
+    results.order.prepend(StartUpInteraction);
+    results.terminal.insert(StartUpInteraction, startUps.terminal.value(StartUpInteraction));
+    results.floor.insert(StartUpInteraction, startUps.floor.value(StartUpInteraction));
+    return results;
 }
 
 void TComparison::run()
 {
     const QString big = m_databases.big();
+    const QString bigWithStatistics = m_databases.bigWithStatistics();
+    QElapsedTimer clock;
+    clock.start();
     const QString tiny = m_databases.tiny();
-    std::printf("tiny database: %s\nbig database:  %s\n%d repetitions after 3 to warm up\n", qPrintable(tiny),
-                qPrintable(big), m_repetitions);
+    std::printf("tiny database made in %.0f s\n", clock.elapsed() / 1000.0);
+    std::printf("%d repetitions after 3 to warm up, %d start-ups after one\n", m_repetitions, m_startUps);
     std::fflush(stdout);
-    const TInteractionResults onTiny = TInteractions(tiny, m_repetitions).run();
-    const TInteractionResults onBig = TInteractions(big, m_repetitions).run();
+    const TInteractionResults onTiny = measure(tiny);
+    const TInteractionResults onBig = measure(big);
+    const TInteractionResults onBigWithStatistics = measure(bigWithStatistics);
 
-    QList<TMeasurement> table;
-    for (const QString &interaction : onBig.order)
-        table << TMeasurement{interaction, onTiny.ms.value(interaction), onBig.ms.value(interaction),
-                              targetOf(interaction), onBig.transactions.value(interaction, -1)};
-    Statistics::print(table);
+    std::printf("\nfloor: the benchmark's own client running the terminal's statements, reads in one read-only "
+                "read-committed transaction, statements prepared once, one write transaction with one commit; "
+                "for the start-up a bare Qt window that attaches and runs one select.\n"
+                "tx, wr: transactions started and pages written per repetition by the terminal, fl: by the floor.\n");
+    Statistics::print(QStringLiteral("big database as generated (index statistics 0)"), table(onTiny, onBig));
+    Statistics::print(QStringLiteral("big database after SET STATISTICS"), table(onTiny, onBigWithStatistics));
 }

@@ -35,11 +35,16 @@ QString TDatabases::tiny()
     return file;
 }
 
+QString TDatabases::bigName(const QString &suffix) const
+{
+    return m_folder + QStringLiteral("/big-v%1-%2%3.fdb")
+                          .arg(TGenerator::Version)
+                          .arg(QDate::currentDate().toString(Qt::ISODate), suffix);
+}
+
 QString TDatabases::big()
 {
-    const QString file = m_folder + QStringLiteral("/big-v%1-%2.fdb")
-                                        .arg(TGenerator::Version)
-                                        .arg(QDate::currentDate().toString(Qt::ISODate));
+    const QString file = bigName({});
     if (QFile::exists(file)) {
         std::printf("big database: %s (kept from an earlier run today)\n", qPrintable(file));
         return file;
@@ -64,6 +69,28 @@ QString TDatabases::big()
                     counts.value(5).toInt(), counts.value(6).toInt());
     }
     QFile::remove(file);
+    if (!QFile::rename(partial, file))
+        throw std::runtime_error("cannot keep " + file.toStdString());
+    return file;
+}
+
+QString TDatabases::bigWithStatistics()
+{
+    const QString file = bigName(QStringLiteral("-statistics"));
+    if (QFile::exists(file))
+        return file;
+    const QString partial = file + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(big(), partial))
+        throw std::runtime_error("cannot copy the big database");
+    {
+        TBenchDb db(partial);
+        const QList<QVariantList> indexes = db.rows(QStringLiteral(
+            "select trim(RDB$INDEX_NAME) from RDB$INDICES where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        for (const QVariantList &index : indexes)
+            db.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(index.value(0).toString()));
+        std::printf("big database with index statistics: %lld indexes set\n", static_cast<long long>(indexes.size()));
+    }
     if (!QFile::rename(partial, file))
         throw std::runtime_error("cannot keep " + file.toStdString());
     return file;

@@ -1,5 +1,6 @@
 #include "bench/Interactions.h"
 
+#include "bench/Floor.h"
 #include "bench/Stage.h"
 #include "bench/Terminal.h"
 
@@ -22,15 +23,13 @@ namespace {
 
 constexpr int WarmUps = 3;
 const QString FirstPrompt = QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!");
+const QString Employee = QStringLiteral("1001");
+const QString Activity = QStringLiteral("10");
+const QString Order = QStringLiteral("A100");
 
 QDateTime todayAt(int hour, int minute)
 {
     return QDateTime(QDate::currentDate(), QTime(hour, minute));
-}
-
-void setClock(int hour, int minute)
-{
-    Clock::setFixed(DateTime::fromQDateTime(todayAt(hour, minute)));
 }
 
 // Runs the action from the event loop of the first search dialog that is shown, and notes
@@ -72,66 +71,119 @@ double msOf(const std::function<void()> &step)
 
 } // namespace
 
+TFigures &TInteractionResults::of(const QString &interaction, TSide side)
+{
+    if (!order.contains(interaction))
+        order << interaction;
+    return side == TSide::Terminal ? terminal[interaction] : floor[interaction];
+}
+
+TFigures TInteractionResults::value(const QString &interaction, TSide side) const
+{
+    return side == TSide::Terminal ? terminal.value(interaction) : floor.value(interaction);
+}
+
 TInteractions::TInteractions(const QString &database, int repetitions)
     : m_database(database), m_repetitions(repetitions)
 {
 }
 
-void TInteractions::record(const QString &interaction, double ms)
+void TInteractions::record(const QString &interaction, TSide side, double ms)
 {
-    if (m_warmUp || m_counting)
+    if (m_pass != TPass::Timed)
         return;
-    if (!m_results.order.contains(interaction))
-        m_results.order << interaction;
-    m_results.ms[interaction] << ms;
+    m_results.of(interaction, side).ms << ms;
 }
 
-void TInteractions::measure(const QString &interaction, const std::function<double()> &step)
+double TInteractions::measure(const QString &interaction, TSide side, const TStep &step)
 {
-    if (!m_counting) {
-        record(interaction, step());
-        return;
+    if (m_pass != TPass::Timed)
+        return step();
+    const TCounters before = m_stage->counters(m_floor->attachmentId());
+    const double ms = step();
+    const TCounters after = m_stage->counters(m_floor->attachmentId());
+    TFigures &figures = m_results.of(interaction, side);
+    figures.ms << ms;
+    figures.transactions << double(after.nextTransaction - before.nextTransaction - m_countOverhead);
+    figures.writes << double(side == TSide::Terminal ? after.terminalWrites - before.terminalWrites
+                                                     : after.floorWrites - before.floorWrites);
+    return ms;
+}
+
+void TInteractions::measureParts(const QString &whole, TSide side, const QList<std::pair<QString, TStep>> &parts)
+{
+    double ms = 0;
+    double transactions = 0;
+    double writes = 0;
+    for (const auto &[interaction, step] : parts) {
+        ms += measure(interaction, side, step);
+        const TFigures part = m_results.value(interaction, side);
+        transactions += part.transactions.value(part.transactions.size() - 1);
+        writes += part.writes.value(part.writes.size() - 1);
     }
-    const qint64 before = m_stage->nextTransaction();
-    step();
-    m_results.transactions[interaction] =
-        static_cast<int>(m_stage->nextTransaction() - before - m_countOverhead);
+    if (m_pass != TPass::Timed)
+        return;
+    TFigures &figures = m_results.of(whole, side);
+    figures.ms << ms;
+    figures.transactions << transactions;
+    figures.writes << writes;
+}
+
+QDateTime TInteractions::nextMoment(int hour, int minute)
+{
+    const QDateTime moment(QDate::currentDate(), QTime(hour, minute).addSecs(m_seconds++ % 1800));
+    Clock::setFixed(DateTime::fromQDateTime(moment));
+    return moment;
 }
 
 TInteractionResults TInteractions::run()
 {
     TStage stage(m_database);
     m_stage = &stage;
+    TFloor floor(m_database);
+    floor.attach();
+    m_floor = &floor;
     TTerminal::Connection connection;
     connection.database = m_database;
     connection.firmenname = QStringLiteral("Benchmark");
     TTerminal terminal(connection);
     m_terminal = &terminal;
-    // What reading the counter costs itself.
-    const qint64 first = stage.nextTransaction();
-    m_countOverhead = stage.nextTransaction() - first;
+    // What reading the counters costs itself.
+    const qint64 first = stage.counters(floor.attachmentId()).nextTransaction;
+    m_countOverhead = stage.counters(floor.attachmentId()).nextTransaction - first;
 
     terminal.start();
-    const int passes = WarmUps + m_repetitions + 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        m_warmUp = pass < WarmUps;
-        m_counting = pass == passes - 1;
-        startUp();
-        scan();
+    for (int pass = 0; pass < WarmUps + m_repetitions; ++pass) {
+        const TPass mode = pass < WarmUps ? TPass::WarmUp : TPass::Timed;
+        m_passNumber = pass;
+        m_pass = mode;
         scanAfterIdle();
-        report();
-        clockIn();
-        clockOut();
-        orderSearch();
+        // The idle disconnect took the prepared statements with the attachments: a round that
+        // prepares them again, then the round that counts.
+        m_pass = TPass::WarmUp;
+        steadySteps();
+        m_pass = mode;
+        steadySteps();
         const QStringList errors = terminal.takeErrors();
         if (!errors.isEmpty())
             throw std::runtime_error("the terminal reported: " + errors.join(u'|').toStdString());
     }
     terminal.stop();
+    floor.detach();
     Clock::setSource({});
     m_stage = nullptr;
     m_terminal = nullptr;
+    m_floor = nullptr;
     return m_results;
+}
+
+void TInteractions::steadySteps()
+{
+    scan();
+    report();
+    clockIn();
+    clockOut();
+    orderSearch();
 }
 
 void TInteractions::cancelDialogue()
@@ -141,95 +193,137 @@ void TInteractions::cancelDialogue()
         throw std::runtime_error("the dialogue did not return to its start: " + m_terminal->prompt().toStdString());
 }
 
-void TInteractions::startUp()
-{
-    m_terminal->stop();
-    measure(QStringLiteral("start-up -> first prompt"), [this] {
-        return msOf([this] {
-            m_terminal->start();
-            QElapsedTimer limit;
-            limit.start();
-            while (m_terminal->prompt() != FirstPrompt && limit.elapsed() < 10000)
-                QCoreApplication::processEvents();
-        });
-    });
-    if (m_terminal->prompt() != FirstPrompt)
-        throw std::runtime_error("no first prompt after the start-up");
-}
-
 void TInteractions::scan()
 {
-    setClock(11, 30);
-    m_stage->atWork(QStringLiteral("1001"), todayAt(7, 0));
-    measure(QStringLiteral("scan -> prompt"), [this] { return m_terminal->scan(QStringLiteral("1001")); });
+    const QString interaction = QStringLiteral("scan -> prompt");
+    const QDateTime at = nextMoment(11, 30);
+    m_stage->atWork(Employee, todayAt(7, 0));
+    measure(interaction, TSide::Terminal, [this] { return m_terminal->scan(Employee); });
     cancelDialogue();
+    m_stage->atWork(Employee, todayAt(7, 0));
+    measure(interaction, TSide::Floor, [&] { return msOf([&] { m_floor->scan(Employee, at); }); });
 }
 
 void TInteractions::scanAfterIdle()
 {
-    setClock(11, 30);
-    // What the idle timer does after a minute without input.
-    m_terminal->terminal().session().IdleTimeout();
-    measure(QStringLiteral("scan after the idle disconnect"), [this] { return m_terminal->scan(QStringLiteral("1001")); });
-    cancelDialogue();
+    // A real embedded terminal holds the only attachment: the benchmark's own connections go
+    // before the scan, so that the attach opens the database as it does then. Terminal and floor
+    // take turns at going first.
+    const QString interaction = QStringLiteral("scan after the idle disconnect");
+    const QDateTime at = nextMoment(11, 31);
+    m_floor->detach();
+    const auto terminal = [&] {
+        m_stage->atWork(Employee, todayAt(7, 0));
+        // What the idle timer does after a minute without input.
+        m_terminal->terminal().session().IdleTimeout();
+        measure(interaction, TSide::Terminal, [this] {
+            m_stage->close();
+            return m_terminal->scanTimedFromFirstCharacter(Employee);
+        });
+        cancelDialogue();
+        m_terminal->terminal().session().IdleTimeout();
+    };
+    const auto floor = [&] {
+        m_stage->atWork(Employee, todayAt(7, 0));
+        m_terminal->terminal().session().IdleTimeout();
+        measure(interaction, TSide::Floor, [&] {
+            m_stage->close();
+            return msOf([&] {
+                m_floor->attach();
+                m_floor->scan(Employee, at);
+            });
+        });
+    };
+    if (m_passNumber % 2 == 0) {
+        terminal();
+        floor();
+    } else {
+        floor();
+        m_floor->detach();
+        terminal();
+        m_floor->attach();
+    }
 }
 
 void TInteractions::report()
 {
-    setClock(11, 30);
-    m_stage->atWork(QStringLiteral("1001"), todayAt(7, 0));
-    m_terminal->scan(QStringLiteral("1001"));
-    double whole = 0;
-    measure(QStringLiteral("report: activity"), [&] {
-        const double ms = m_terminal->enter(QStringLiteral("10"));
-        whole += ms;
-        return ms;
-    });
-    measure(QStringLiteral("report: order"), [&] {
-        const double ms = m_terminal->enter(QStringLiteral("A100"));
-        whole += ms;
-        return ms;
-    });
-    measure(QStringLiteral("report: Ja -> thank-you window"), [&] {
-        const double ms = m_terminal->enter(QStringLiteral("+"));
-        whole += ms;
-        return ms;
-    });
-    record(QStringLiteral("report: activity + order + Ja"), whole);
+    const QString whole = QStringLiteral("report: activity + order + Ja");
+    const QString activity = QStringLiteral("report: activity");
+    const QString order = QStringLiteral("report: order");
+    const QString ja = QStringLiteral("report: Ja -> thank-you window");
+    const QDateTime at = nextMoment(11, 30);
+    m_stage->atWork(Employee, todayAt(7, 0));
+    m_terminal->scan(Employee);
+    measureParts(whole, TSide::Terminal,
+                 {{activity, [this] { return m_terminal->enter(Activity); }},
+                  {order, [this] { return m_terminal->enter(Order); }},
+                  {ja, [this] { return m_terminal->enter(QStringLiteral("+")); }}});
     if (m_terminal->prompt() != FirstPrompt)
         throw std::runtime_error("the report did not end: " + m_terminal->prompt().toStdString());
+
+    m_stage->atWork(Employee, todayAt(7, 0));
+    m_floor->scan(Employee, at);
+    measureParts(whole, TSide::Floor,
+                 {{activity, [&] { return msOf([&] { m_floor->activity(Employee, Activity, at); }); }},
+                  {order, [&] { return msOf([&] { m_floor->order(Employee, Activity, Order, at); }); }},
+                  {ja, [&] { return msOf([&] { m_floor->book(Employee, Activity, at, false); }); }}});
 }
 
 void TInteractions::clockIn()
 {
-    setClock(11, 30);
-    m_stage->notAtWork(QStringLiteral("1004"));
-    measure(QStringLiteral("clock-in: scan + Ja -> thank-you window"), [this] {
-        return m_terminal->scan(QStringLiteral("1004")) + m_terminal->enter(QStringLiteral("+"));
+    const QString interaction = QStringLiteral("clock-in: scan + Ja -> thank-you window");
+    const QString employee = QStringLiteral("1004");
+    const QDateTime at = nextMoment(11, 30);
+    m_stage->notAtWork(employee);
+    measure(interaction, TSide::Terminal, [&] {
+        return m_terminal->scan(employee) + m_terminal->enter(QStringLiteral("+"));
     });
     if (m_terminal->prompt() != FirstPrompt)
         throw std::runtime_error("the clock-in did not end: " + m_terminal->prompt().toStdString());
+    m_stage->notAtWork(employee);
+    measure(interaction, TSide::Floor, [&] {
+        return msOf([&] {
+            m_floor->scanNotAtWork(employee);
+            m_floor->clockIn(employee, at);
+        });
+    });
 }
 
 void TInteractions::clockOut()
 {
-    setClock(15, 30);
-    m_stage->atWork(QStringLiteral("1002"), todayAt(7, 0));
-    m_terminal->scan(QStringLiteral("1002"));
-    m_terminal->enter(QStringLiteral("10"));
-    m_terminal->enter(QStringLiteral("A100"));
-    measure(QStringLiteral("clock-out: Arbeitsende -> thank-you window"),
-            [this] { return m_terminal->enter(QStringLiteral("/")); });
+    const QString interaction = QStringLiteral("clock-out: Arbeitsende -> thank-you window");
+    const QString employee = QStringLiteral("1002");
+    const QDateTime at = nextMoment(15, 30);
+    m_stage->atWork(employee, todayAt(7, 0));
+    m_terminal->scan(employee);
+    m_terminal->enter(Activity);
+    m_terminal->enter(Order);
+    measure(interaction, TSide::Terminal, [this] { return m_terminal->enter(QStringLiteral("/")); });
     if (m_terminal->prompt() != FirstPrompt)
         throw std::runtime_error("the clock-out did not end: " + m_terminal->prompt().toStdString());
+    m_stage->atWork(employee, todayAt(7, 0));
+    m_floor->scan(employee, at);
+    m_floor->activity(employee, Activity, at);
+    m_floor->order(employee, Activity, Order, at);
+    measure(interaction, TSide::Floor, [&] { return msOf([&] { m_floor->book(employee, Activity, at, true); }); });
 }
 
 void TInteractions::orderSearch()
 {
-    setClock(11, 30);
-    m_stage->atWork(QStringLiteral("1001"), todayAt(7, 0));
-    m_terminal->scan(QStringLiteral("1001"));
-    m_terminal->enter(QStringLiteral("10"));
+    const QString opened = QStringLiteral("order search opened");
+    const QString prefixed = QStringLiteral("order search: typed prefix A0");
+    const QString searched = QStringLiteral("order search: all columns, no match");
+    const QString ended = QStringLiteral("order search: Ctrl+End");
+    const QString prefixText = QStringLiteral("A0");
+    // A text that no column holds.
+    const QString noMatch = QStringLiteral("Wendeltreppe Q");
+    // Another employee than the next scan's: the terminal keeps the vacation entitlement of the
+    // last employee it served, and people in a row are different people.
+    const QString employee = QStringLiteral("1002");
+    nextMoment(11, 30);
+    m_stage->atWork(employee, todayAt(7, 0));
+    m_terminal->scan(employee);
+    m_terminal->enter(Activity);
 
     QElapsedTimer clock;
     double prefix = 0;
@@ -239,12 +333,11 @@ void TInteractions::orderSearch()
         // The first characters of an order number, then the filter the typing timer would set.
         search->seKurzzeichen->clear();
         search->seKurzzeichen->FilterIfPendingKeyPress();
-        QTest::keyClicks(search->seKurzzeichen, QStringLiteral("A0"));
+        QTest::keyClicks(search->seKurzzeichen, prefixText);
         prefix = msOf([&] { search->seKurzzeichen->FilterIfPendingKeyPress(); });
         search->seKurzzeichen->clear();
         search->seKurzzeichen->FilterIfPendingKeyPress();
-        // A text that no column holds.
-        search->gsSearch->setText(QStringLiteral("Wendeltreppe Q"));
+        search->gsSearch->setText(noMatch);
         allColumns = msOf([&] { QTest::keyClick(search->gsSearch, Qt::Key_Return); });
         search->gsSearch->clear();
         QTest::keyClick(search->gsSearch, Qt::Key_Return);
@@ -252,15 +345,28 @@ void TInteractions::orderSearch()
         toEnd = msOf([&] { QTest::keyClick(search->Grid(), Qt::Key_End, Qt::ControlModifier); });
         search->btAbbrechen->click();
     });
-    measure(QStringLiteral("order search opened"), [&] {
+    measure(opened, TSide::Terminal, [&] {
         clock.start();
         m_terminal->click(TAnswerButton::Search);
         if (probe.shownAt < 0)
             throw std::runtime_error("the order search was not shown");
         return probe.shownAt / 1e6;
     });
-    record(QStringLiteral("order search: typed prefix A0"), prefix);
-    record(QStringLiteral("order search: all columns, no match"), allColumns);
-    record(QStringLiteral("order search: Ctrl+End"), toEnd);
+    record(prefixed, TSide::Terminal, prefix);
+    record(searched, TSide::Terminal, allColumns);
+    record(ended, TSide::Terminal, toEnd);
     cancelDialogue();
+
+    // Counted as a whole like the terminal's, whose search runs inside the click.
+    measure(opened, TSide::Floor, [&] {
+        const double ms = msOf([this] { m_floor->openOrders(); });
+        prefix = msOf([&] { m_floor->ordersStartingWith(prefixText); });
+        allColumns = msOf([&] { m_floor->ordersContaining(noMatch); });
+        m_floor->openOrders();
+        toEnd = msOf([this] { m_floor->restOfOpenOrders(); });
+        return ms;
+    });
+    record(prefixed, TSide::Floor, prefix);
+    record(searched, TSide::Floor, allColumns);
+    record(ended, TSide::Floor, toEnd);
 }

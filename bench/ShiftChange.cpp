@@ -10,6 +10,7 @@
 #include "common/Clock.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,8 +28,9 @@ namespace {
 // Benchmark time: every terminal stops starting dialogues after this.
 constexpr int TimeLimitMs = 5 * 60 * 1000;
 const QString FirstPrompt = QStringLiteral("Bitte geben Sie Ihre Personalnummer ein!");
-// The open orders of the demo company that the crew works on.
+// The open orders of the demo company that the crew works on, with the activity it books.
 const char *const Orders[] = {"A100", "A101", "A102", "A103"};
+const QString Activity = QStringLiteral("10");
 
 TTerminal::Connection serverConnection(const QString &database)
 {
@@ -54,7 +57,7 @@ void dialogue(TTerminal &terminal, const char *kind, const QString &miNumm, cons
     QString failure;
     try {
         terminal.scan(miNumm);
-        ms += terminal.enter(QStringLiteral("10"));
+        ms += terminal.enter(Activity);
         ms += terminal.enter(order);
         ms += end ? terminal.enter(QStringLiteral("/")) : terminal.enter(QStringLiteral("+"));
     } catch (const std::exception &e) {
@@ -78,6 +81,8 @@ struct Figures
     QList<double> reports;
     QList<double> clockOuts;
     int failed = 0;
+    // Dialogues that a terminal ran, booked or not.
+    int run = 0;
     QStringList failures;
 };
 
@@ -87,6 +92,7 @@ void collect(const QByteArray &output, Figures &figures)
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() < 4)
             continue;
+        ++figures.run;
         if (parts.at(2) != "ok") {
             ++figures.failed;
             if (figures.failures.size() < 5)
@@ -97,13 +103,45 @@ void collect(const QByteArray &output, Figures &figures)
     }
 }
 
-// The crew's rows of today: every employee's periods follow each other without overlap and
-// without gap from 07:00 to the clock-out, the employee is no longer at work, and the one
-// attendance row of today is closed.
-void verify(const QString &database)
+// The open orders of the demo company that the crew works on.
+QStringList crewOrders()
+{
+    QStringList orders;
+    for (const char *order : Orders)
+        orders << QString::fromLatin1(order);
+    return orders;
+}
+
+// Per order of the crew, the actual hours of its planned-hours row of the activity the crew
+// books, and the hours booked on it today by anyone. Every terminal adds to the same rows.
+QMap<QString, std::pair<double, double>> plannedAndBooked(TBenchDb &db)
+{
+    QMap<QString, std::pair<double, double>> hours;
+    for (const QString &order : crewOrders()) {
+        const QVariantList row =
+            db.rows(QStringLiteral("select (select ASISTSTD from AUFSSTD where ASOFNUMM = AOFNUMM and ASRMTAT = ?), "
+                                   "(select coalesce(sum(ZEENDE - ZEANFANG), 0) from ZEITERFA where ZEOFNUMM = AOFNUMM "
+                                   "and ZETARMTAT = ? and ZEAUFZDAT = ?) from AUFTRAG where ANUMM = ?"),
+                    {Activity, Activity, QDate::currentDate(), order})
+                .value(0);
+        hours.insert(order, {row.value(0).toDouble(), row.value(1).toDouble()});
+    }
+    return hours;
+}
+
+TBenchDb connectToServer(const QString &database)
 {
     const TTerminal::Connection c = serverConnection(database);
-    TBenchDb db(c.host, c.port, c.database, c.user, c.password);
+    return TBenchDb(c.host, c.port, c.database, c.user, c.password);
+}
+
+// The crew's rows of today: every employee's periods follow each other without overlap and
+// without gap from 07:00 to the clock-out, the employee is no longer at work, and the one
+// attendance row of today is closed; the actual hours of each shared planned-hours row grew
+// by the hours booked on it. True when all of it holds.
+bool verify(const QString &database, const QMap<QString, std::pair<double, double>> &hoursBefore)
+{
+    TBenchDb db = connectToServer(database);
     const QString first = TGenerator::employeeNumber(0);
     const QString last = TGenerator::employeeNumber(TShiftChange::Employees - 1);
     int overlapping = 0, gaps = 0, unbooked = 0, stillAtWork = 0, attendance = 0;
@@ -154,6 +192,19 @@ void verify(const QString &database)
     std::printf("rows: %d employees without bookings, %d with overlapping periods, %d with a gap, "
                 "%d still at work, %d of %d attendance rows closed\n",
                 unbooked, overlapping, gaps, stillAtWork, attendance, TShiftChange::Employees);
+    bool hoursHold = true;
+    const QMap<QString, std::pair<double, double>> hoursAfter = plannedAndBooked(db);
+    for (const QString &order : crewOrders()) {
+        const double actual = hoursAfter.value(order).first - hoursBefore.value(order).first;
+        const double booked = hoursAfter.value(order).second - hoursBefore.value(order).second;
+        // Hundredths of an hour summed over some hundred rows.
+        const bool holds = std::abs(actual - booked) < 0.005;
+        hoursHold = hoursHold && holds;
+        std::printf("planned hours of %s, activity %s: actual hours +%.2f, booked +%.2f%s\n", qPrintable(order),
+                    qPrintable(Activity), actual, booked, holds ? "" : "  MISMATCH");
+    }
+    return unbooked == 0 && overlapping == 0 && gaps == 0 && stillAtWork == 0
+           && attendance == TShiftChange::Employees && hoursHold;
 }
 
 } // namespace
@@ -191,6 +242,10 @@ int TShiftChange::run(const QString &bigDatabase, const QString &folder)
 
 int TShiftChange::runOnServer(const QString &database)
 {
+    const QMap<QString, std::pair<double, double>> hoursBefore = [&] {
+        TBenchDb db = connectToServer(database);
+        return plannedAndBooked(db);
+    }();
     std::vector<std::unique_ptr<QProcess>> terminals;
     const int each = Employees / Terminals;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -212,9 +267,13 @@ int TShiftChange::runOnServer(const QString &database)
         }
         collect(process->readAllStandardOutput(), figures);
         const QByteArray errors = process->readAllStandardError().trimmed();
-        if (process->exitCode() != 0)
-            std::printf("a terminal ended with %d: %s\n", process->exitCode(), errors.constData());
+        if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
+            std::printf("a terminal ended %s %d: %s\n",
+                        process->exitStatus() == QProcess::NormalExit ? "with" : "by signal or kill",
+                        process->exitCode(), errors.right(400).constData());
     }
+    // A terminal that died or ran out of time left its remaining dialogues undone.
+    const int notRun = 2 * Employees - figures.run;
     std::printf("%-36s %5s %8s %8s %8s\n", "per dialogue (ms)", "n", "median", "p99", "max");
     const auto line = [](const char *what, const QList<double> &ms) {
         std::printf("%-36s %5lld %8.2f %8.2f %8.2f\n", what, static_cast<long long>(ms.size()),
@@ -225,9 +284,12 @@ int TShiftChange::runOnServer(const QString &database)
     std::printf("failed bookings: %d%s\n", figures.failed, figures.failed ? " (first ones below)" : "");
     for (const QString &f : figures.failures)
         std::printf("  %s\n", qPrintable(f));
-    verify(database);
+    std::printf("dialogues never run: %d of %d\n", notRun, 2 * Employees);
+    const bool rowsHold = verify(database, hoursBefore);
+    const bool passed = figures.failed == 0 && notRun == 0 && rowsHold;
+    std::printf("shift change: %s\n", passed ? "PASS" : "FAIL");
     std::fflush(stdout);
-    return figures.failed == 0 ? 0 : 1;
+    return passed ? 0 : 1;
 }
 
 int TShiftChange::runTerminal(const QString &range)

@@ -2,13 +2,25 @@
 
 #include "bench/BenchDb.h"
 
-TStage::TStage(const QString &database) : m_db(std::make_unique<TBenchDb>(database)) {}
+TStage::TStage(const QString &database) : m_database(database) {}
 
 TStage::~TStage() = default;
 
+TBenchDb &TStage::db()
+{
+    if (!m_db)
+        m_db = std::make_unique<TBenchDb>(m_database);
+    return *m_db;
+}
+
+void TStage::close()
+{
+    m_db.reset();
+}
+
 void TStage::exec(const QString &sql, const QVariantList &values)
 {
-    m_db->exec(sql, values);
+    db().exec(sql, values);
 }
 
 void TStage::atWork(const QString &miNumm, const QDateTime &since)
@@ -27,7 +39,17 @@ void TStage::notAtWork(const QString &miNumm)
     exec(QStringLiteral("delete from MIZEIT where MZMINUMM = ? and MZDATUM = ?"), {miNumm, QDate::currentDate()});
 }
 
-qint64 TStage::nextTransaction()
+TCounters TStage::counters(qint64 floorAttachment)
 {
-    return m_db->scalar(QStringLiteral("select MON$NEXT_TRANSACTION from MON$DATABASE")).toLongLong();
+    // The monitoring tables are a snapshot per transaction: each read sees the moment it runs.
+    const QString writesOf = QStringLiteral(
+        "(select coalesce(sum(s.MON$PAGE_WRITES), 0) from MON$ATTACHMENTS a join MON$IO_STATS s on "
+        "s.MON$STAT_ID = a.MON$STAT_ID where a.MON$SYSTEM_FLAG = 0 and a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+        "and a.MON$ATTACHMENT_ID %1 ?)");
+    const QVariantList values =
+        db().rows(QStringLiteral("select MON$NEXT_TRANSACTION, %1, %2 from MON$DATABASE")
+                      .arg(writesOf.arg(u"<>"), writesOf.arg(u"=")),
+                  {floorAttachment, floorAttachment})
+            .value(0);
+    return {values.value(0).toLongLong(), values.value(1).toLongLong(), values.value(2).toLongLong()};
 }

@@ -7,8 +7,18 @@
 
 class TBenchDb;
 
+// What the database has done so far: the number its next transaction gets, and the pages the
+// terminal's and the floor's attachments have written (with forced writes, each one a
+// synchronous write).
+struct TCounters
+{
+    qint64 nextTransaction = 0;
+    qint64 terminalWrites = 0;
+    qint64 floorWrites = 0;
+};
+
 // Puts employees back into the state a repetition starts from, through a connection of the
-// benchmark's own, outside the timed steps; and counts the transactions the database starts.
+// benchmark's own, outside the timed steps; and reads the database's counters.
 class TStage
 {
 public:
@@ -19,11 +29,16 @@ public:
     void atWork(const QString &miNumm, const QDateTime &since);
     // Not at work and not come today.
     void notAtWork(const QString &miNumm);
-    // The number the next transaction of the database will get.
-    qint64 nextTransaction();
+    // The counters; the floor's attachment is the given one, the terminal's is any other that
+    // is not the stage's own.
+    TCounters counters(qint64 floorAttachment);
+    // Detaches until the next use, so that the terminal or the floor is alone on the database.
+    void close();
 
 private:
+    TBenchDb &db();
     void exec(const QString &sql, const QVariantList &values);
 
+    QString m_database;
     std::unique_ptr<TBenchDb> m_db;
 };

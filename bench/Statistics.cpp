@@ -1,5 +1,7 @@
 #include "bench/Statistics.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,26 +15,60 @@ double Statistics::percentile(QList<double> samples, double share)
     return samples.at(std::clamp<qsizetype>(rank - 1, 0, samples.size() - 1));
 }
 
-void Statistics::print(const QList<TMeasurement> &measurements)
+namespace {
+
+// The median of counts, "-" when none were counted.
+QString count(const QList<double> &values)
 {
-    std::printf("\n%-44s %5s %8s %8s %8s %8s %6s %4s %8s  %s\n", "interaction (ms)", "n", "tiny", "tiny p90",
-                "big", "big p90", "ratio", "tx", "target", "verdict");
+    return values.isEmpty() ? QStringLiteral("-") : QString::number(Statistics::median(values));
+}
+
+} // namespace
+
+void Statistics::print(const QString &title, const QList<TMeasurement> &measurements)
+{
+    std::printf("\n%s\n%-42s %3s %7s %7s %7s %6s %7s %6s %3s %3s %4s %4s  %-30s %s\n", qPrintable(title),
+                "interaction (ms, medians)", "n", "tiny", "big", "big p90", "/tiny", "floor", "/floor", "tx", "fl",
+                "wr", "fl", "targets", "verdict");
     for (const TMeasurement &m : measurements) {
         const double tiny = median(m.tiny);
-        const double big = median(m.big);
-        const double ratio = tiny > 0 ? big / tiny : 0;
-        const bool ratioHolds = ratio <= MaxRatio;
-        const bool targetHolds = !m.targetMs || big <= *m.targetMs;
-        const QString target = m.targetMs ? QStringLiteral("<= %1").arg(*m.targetMs) : QStringLiteral("-");
-        const QString tx = m.transactions < 0 ? QStringLiteral("-") : QString::number(m.transactions);
-        QString verdict = ratioHolds && targetHolds ? QStringLiteral("PASS") : QStringLiteral("MISS");
-        if (!targetHolds)
-            verdict += QStringLiteral(" target");
-        if (!ratioHolds)
-            verdict += QStringLiteral(" ratio");
-        std::printf("%-44s %5lld %8.2f %8.2f %8.2f %8.2f %6.2f %4s %8s  %s\n", qPrintable(m.interaction),
-                    static_cast<long long>(m.big.size()), tiny, percentile(m.tiny, 0.9), big,
-                    percentile(m.big, 0.9), ratio, qPrintable(tx), qPrintable(target), qPrintable(verdict));
+        const double big = median(m.big.ms);
+        const double floor = median(m.floor.ms);
+        const double bigRatio = tiny > 0 ? big / tiny : 0;
+        const double floorRatio = floor > 0 ? big / floor : 0;
+        const TTargets &t = m.targets;
+        QStringList targets;
+        QStringList missed;
+        if (t.ms) {
+            targets << QStringLiteral("<=%1ms").arg(*t.ms);
+            if (big > *t.ms)
+                missed << QStringLiteral("ms");
+        }
+        if (t.floorRatio) {
+            targets << QStringLiteral("/floor<=%1").arg(*t.floorRatio);
+            if (floorRatio > *t.floorRatio)
+                missed << QStringLiteral("/floor");
+        }
+        if (t.writesAtMostFloor) {
+            targets << QStringLiteral("wr<=fl");
+            if (median(m.big.writes) > median(m.floor.writes))
+                missed << QStringLiteral("writes");
+        }
+        if (t.growsWithOpenOrders) {
+            targets << QStringLiteral("grows with open orders");
+        } else {
+            targets << QStringLiteral("/tiny<=%1").arg(MaxRatio);
+            if (bigRatio > MaxRatio)
+                missed << QStringLiteral("/tiny");
+        }
+        const QString verdict = missed.isEmpty() ? QStringLiteral("PASS") : QStringLiteral("MISS ") + missed.join(u' ');
+        const QString floorText = m.floor.ms.isEmpty() ? QStringLiteral("-") : QString::number(floor, 'f', 2);
+        const QString floorRatioText = m.floor.ms.isEmpty() ? QStringLiteral("-") : QString::number(floorRatio, 'f', 2);
+        std::printf("%-42s %3lld %7.2f %7.2f %7.2f %6.2f %7s %6s %3s %3s %4s %4s  %-30s %s\n", qPrintable(m.interaction),
+                    static_cast<long long>(m.big.ms.size()), tiny, big, percentile(m.big.ms, 0.9), bigRatio,
+                    qPrintable(floorText), qPrintable(floorRatioText), qPrintable(count(m.big.transactions)),
+                    qPrintable(count(m.floor.transactions)), qPrintable(count(m.big.writes)),
+                    qPrintable(count(m.floor.writes)), qPrintable(targets.join(u' ')), qPrintable(verdict));
     }
     std::fflush(stdout);
 }

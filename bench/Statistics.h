@@ -1,20 +1,33 @@
 #pragma once
 
+#include "bench/Interactions.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// Milliseconds of one interaction on both databases, and what it should cost on the big one.
+// What an interaction must reach on the big database.
+struct TTargets
+{
+    // Upper bound of the terminal's median, in milliseconds.
+    std::optional<double> ms;
+    // Upper bound of the terminal's median over the floor's.
+    std::optional<double> floorRatio;
+    // The terminal writes no more pages than the floor.
+    bool writesAtMostFloor = false;
+    // A read that grows with the open orders: no bound of big over tiny.
+    bool growsWithOpenOrders = false;
+};
+
+// One interaction: the terminal on both databases and the floor on the big one.
 struct TMeasurement
 {
     QString interaction;
     QList<double> tiny;
-    QList<double> big;
-    // The upper bound for the big database's median, if the interaction has one.
-    std::optional<double> targetMs;
-    // Transactions started per repetition on the big database, -1 when not counted.
-    int transactions = -1;
+    TFigures big;
+    TFigures floor;
+    TTargets targets;
 };
 
 namespace Statistics {
@@ -26,8 +39,10 @@ inline double median(const QList<double> &samples) { return percentile(samples, 
 // Largest acceptable ratio of the big database's median to the tiny one's.
 constexpr double MaxRatio = 1.3;
 
-// One line per interaction: medians and 90th percentiles side by side, the ratio, the target
-// and whether both hold.
-void print(const QList<TMeasurement> &measurements);
+// A table under its title: one line per interaction with the medians on both databases, the
+// big one's 90th percentile, the ratio big / tiny, the floor's median and the ratio terminal /
+// floor, the medians of the transactions and page writes per repetition of both, the targets
+// and whether they hold.
+void print(const QString &title, const QList<TMeasurement> &measurements);
 
 } // namespace Statistics

@@ -66,6 +66,15 @@ double TTerminal::scan(const QString &text)
     return enter(m_terminal->input);
 }
 
+double TTerminal::scanTimedFromFirstCharacter(const QString &text)
+{
+    m_terminal->input.clear();
+    return timed([this, &text] {
+        m_terminal->type(text);
+        m_terminal->enter(m_terminal->input);
+    });
+}
+
 double TTerminal::click(TAnswerButton button)
 {
     return timed([this, button] { m_terminal->click(button); });

@@ -33,6 +33,8 @@ public:
     double enter(const QString &text);
     // The characters as a scanner sends them, not timed; then Enter, timed.
     double scan(const QString &text);
+    // The characters and Enter, timed from the first character, whose connect ahead counts.
+    double scanTimedFromFirstCharacter(const QString &text);
     // Milliseconds of a click on an answer button, timed as a step.
     double click(TAnswerButton button);
 

@@ -46,12 +46,14 @@ int main(int argc, char **argv)
                                     QStringLiteral("folder"), QStringLiteral("/tmp/zmk4-bench"));
     const QCommandLineOption repetitions(QStringLiteral("repetitions"), QStringLiteral("Repetitions per interaction."),
                                          QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption startUps(QStringLiteral("start-ups"), QStringLiteral("Program start-ups per database."),
+                                      QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption noShift(QStringLiteral("no-shift-change"), QStringLiteral("Skip the shift change."));
     const QCommandLineOption onlyShift(QStringLiteral("only-shift-change"), QStringLiteral("Only the shift change."));
     // The modes the shift change starts this program in.
     const QCommandLineOption server(QStringLiteral("shift-server"), QStringLiteral("(internal)"), QStringLiteral("database"));
     const QCommandLineOption terminal(QStringLiteral("shift-terminal"), QStringLiteral("(internal)"), QStringLiteral("first:count"));
-    parser.addOptions({folder, repetitions, noShift, onlyShift, server, terminal});
+    parser.addOptions({folder, repetitions, startUps, noShift, onlyShift, server, terminal});
     parser.process(app);
 
     try {
@@ -59,7 +61,8 @@ int main(int argc, char **argv)
             return TShiftChange::runTerminal(parser.value(terminal));
         if (parser.isSet(server))
             return TShiftChange::runOnServer(parser.value(server));
-        TComparison comparison(parser.value(folder), parser.value(repetitions).toInt());
+        TComparison comparison(parser.value(folder), parser.value(repetitions).toInt(),
+                               parser.value(startUps).toInt());
         int status = 0;
         if (!parser.isSet(onlyShift))
             comparison.run();
