@@ -22,6 +22,8 @@ const QString TRecorder::kSchreibfehler =
     QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!");
 const QString TRecorder::kAnderesTerminal =
     QStringLiteral("Sie wurden inzwischen an einem anderen Terminal erfasst. Bitte melden Sie sich neu an.");
+const QString TRecorder::kOffenesKommen =
+    QStringLiteral("Für heute ist bereits ein Kommen ohne Gehen erfasst. Bitte wenden Sie sich an das Büro.");
 const QString TRecorder::kGleichzeitig =
     QStringLiteral("Ein anderes Terminal bucht gerade dieselben Daten. Bitte noch einmal versuchen.");
 
@@ -376,6 +378,11 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
             m_view.ShowMessage(kAnderesTerminal);
             return Refused;
         }
+        // An arrival that another program recorded, or is recording, would be a second one.
+        if (HasOpenArrival(at)) {
+            m_view.ShowMessage(kOffenesKommen);
+            return Refused;
+        }
         return WriteState([&] {
             m_dm.sqlWriteMitArb.setParam(QStringLiteral("MINUMM"), m_f.mit);
             m_dm.sqlWriteMitArb.setParamDateTime(QStringLiteral("MITATSTART"), at);
@@ -411,6 +418,17 @@ void TRecorder::WriteClockOut(TDateTime at, TDateTime arbStart)
     m_dm.sqlWriteGeht.setParamDate(QStringLiteral("MZDATUM"), arbStart);
     m_dm.sqlWriteGeht.setParamTime(QStringLiteral("MZGEHT"), at);
     m_dm.sqlWriteGeht.execute();
+}
+
+bool TRecorder::HasOpenArrival(TDateTime at)
+{
+    TDbQuery &open = m_dm.qryOffenesKommen;
+    open.setParam(QStringLiteral("MZMINUMM"), m_f.mit);
+    open.setParamDate(QStringLiteral("MZDATUM"), at);
+    open.open();
+    const bool found = open.field(QStringLiteral("ANZAHL")).asInteger() > 0;
+    open.close();
+    return found;
 }
 
 void TRecorder::WriteNextActivity(TDateTime at)

@@ -65,6 +65,7 @@ public:
     static const QString kSchreibfehler;
     static const QString kAnderesTerminal;
     static const QString kGleichzeitig;
+    static const QString kOffenesKommen;
     static constexpr int kAttempts = 10;
 
 private:
@@ -99,6 +100,8 @@ private:
     // Ends the working day at `at` and closes the attendance row of the arrival at arbStart.
     void WriteClockOut(TDateTime at, TDateTime arbStart);
     void WriteNextActivity(TDateTime at);
+    // Whether the employee has an arrival without departure on the date of `at`.
+    bool HasOpenArrival(TDateTime at);
     // The hours still open per order of the report for the activity, none negative.
     QList<double> OpenHours() const;
     void AddActualHours(const QString &ofNumm, double stunden);

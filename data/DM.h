@@ -24,6 +24,9 @@ public:
     TDbQuery sqlInsKommt;
     TDbConnection IBCConnection;
     TDbQuery sqlWriteGeht;
+    // Open arrivals of an employee on a date; read in the clock-in's write transaction, which
+    // waits for one that another program has written and not yet committed.
+    TDbQuery qryOffenesKommen;
     TDbQuery qryMitData;
     TDbQuery qryUrlAnspruch;
     TDbQuery sqlWriteMitArb;

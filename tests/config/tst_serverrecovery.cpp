@@ -6,6 +6,7 @@
 #include "data/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
+#include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -65,7 +66,6 @@ private slots:
     void uncommittedRowIsWaitedFor();
 
 private:
-    void configure(TDbConnection &connection) const;
     void server(const char *command);
     // A statement on a connection of the test's own.
     void exec(const QString &sql);
@@ -95,15 +95,6 @@ void TstServerRecovery::init()
     exec("update MITARBEI set MITATSTART = '2026-03-02 08:00:00', MIARBSTART = '2026-03-02 07:00:00'");
 }
 
-void TstServerRecovery::configure(TDbConnection &connection) const
-{
-    connection.setServer(QStringLiteral("127.0.0.1"));
-    connection.setPort(qEnvironmentVariable("ZMK_SERVER_PORT"));
-    connection.setDatabase(qEnvironmentVariable("ZMK_SERVER_DATABASE"));
-    connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
-    connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
-}
-
 void TstServerRecovery::server(const char *command)
 {
     QCOMPARE(QProcess::execute(qEnvironmentVariable("ZMK_SERVER_CONTROL"), {QString::fromLatin1(command)}), 0);
@@ -112,7 +103,7 @@ void TstServerRecovery::server(const char *command)
 void TstServerRecovery::exec(const QString &sql)
 {
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.open();
     TDbQuery(connection, {sql}).execute();
 }
@@ -120,7 +111,7 @@ void TstServerRecovery::exec(const QString &sql)
 QVariant TstServerRecovery::scalar(const QString &sql)
 {
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.open();
     TDbQuery query(connection, {sql});
     query.open();
@@ -156,7 +147,7 @@ TRecordingFields TstServerRecovery::report() const
 void TstServerRecovery::lostWhileIdle()
 {
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.open();
     server("kill");
     server("start");
@@ -173,7 +164,7 @@ void TstServerRecovery::lostWhileIdle()
 void TstServerRecovery::killedBetweenScanAndJa()
 {
     TDM dm;
-    configure(dm.IBCConnection);
+    configureTestServer(dm.IBCConnection);
     dm.IBCConnection.open();
     dm.OpenAllTables();
     QVERIFY(dm.tbMitarbei.findKey({QStringLiteral("7")}));
@@ -197,7 +188,7 @@ void TstServerRecovery::killedBetweenScanAndJa()
 void TstServerRecovery::killedDuringTheBooking()
 {
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.open();
     {
         TDbTransaction transaction(connection);
@@ -236,7 +227,7 @@ void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
     const QString port = QString::number(ntohs(address.sin_port));
 
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.setPort(port);
     connection.setConnectTimeout(2);
     QElapsedTimer clock;
@@ -267,7 +258,7 @@ void TstServerRecovery::serverThatAcceptsAndNeverAnswers()
     QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
 
     TDbConnection connection;
-    configure(connection);
+    configureTestServer(connection);
     connection.setPort(QString::number(ntohs(address.sin_port)));
     connection.setConnectTimeout(2);
     QElapsedTimer clock;
@@ -327,13 +318,13 @@ void TstServerRecovery::heldRowIsAnsweredWithinTheLockTimeout()
     const int arrivals = scalar("select count(*) from MIZEIT").toInt();
     // The business suite changes the row and keeps its transaction open.
     TDbConnection suite;
-    configure(suite);
+    configureTestServer(suite);
     suite.open();
     suite.startTransaction();
     TDbQuery(suite, {hold}).execute();
 
     TDM dm;
-    configure(dm.IBCConnection);
+    configureTestServer(dm.IBCConnection);
     dm.IBCConnection.setLockTimeout(2);
     dm.IBCConnection.open();
     dm.OpenAllTables();
@@ -394,13 +385,13 @@ void TstServerRecovery::uncommittedRowIsWaitedFor()
     }
     // The business suite inserts the row and has not committed yet.
     TDbConnection suite;
-    configure(suite);
+    configureTestServer(suite);
     suite.open();
     suite.startTransaction();
     TDbQuery(suite, {insert}).execute();
 
     TDM dm;
-    configure(dm.IBCConnection);
+    configureTestServer(dm.IBCConnection);
     dm.IBCConnection.setLockTimeout(30);
     dm.IBCConnection.open();
     dm.OpenAllTables();
@@ -423,6 +414,7 @@ void TstServerRecovery::uncommittedRowIsWaitedFor()
     QCOMPARE(written, !commit);
     const QDateTime start = scalar("select MITATSTART from MITARBEI").toDateTime();
     if (clockIn) {
+        QCOMPARE(view.messages, commit ? QStringList{TRecorder::kOffenesKommen} : QStringList());
         QCOMPARE(scalar("select count(*) from MIZEIT where MZGEHT is null").toInt(), 1);
         QCOMPARE(start, commit ? QDateTime() : DateTime::toQDateTime(at(7, 5)));
         QCOMPARE(scalar("select MZKOMMT from MIZEIT").toTime(), commit ? QTime(7, 0) : QTime(7, 5));

@@ -303,7 +303,9 @@ void TstTerminalRace::clockInOnTwoTerminals()
     QVERIFY(a.started() && b.started());
     int thanksA = 0, thanksB = 0;
     for (int round = 1; round <= kRounds; ++round) {
+        // Gone again, as a clock-out leaves the employee: an arrival still open refuses a new one.
         exec("update MITARBEI set MITATSTART = NULL, MIARBSTART = NULL where MINUMM = '11'");
+        exec("update MIZEIT set MZGEHT = MZKOMMT where MZMINUMM = '11' and MZGEHT is null");
         const QDateTime scan = today(6, 30).addSecs(round * 60);
         for (TTerminal *t : {&a, &b}) {
             t->command("at " + hhmm(scan).toLatin1());
