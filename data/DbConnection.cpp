@@ -172,6 +172,10 @@ void TDbConnection::endReadTransaction()
 std::shared_ptr<TFbStatement> TDbConnection::statement(const QString &sql)
 {
     requireConnected();
+    // A statement prepared while reads are gathered is prepared in their transaction, which
+    // the reads then go on in, rather than in a short one of its own.
+    if (!m_transaction && m_readDepth > 0)
+        guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Read, 0); });
     return m_attachment.statement(sql, m_transaction.get());
 }
 

@@ -44,6 +44,28 @@ private slots:
         QVERIFY(transactionOf(c) != inScope);
     }
 
+    // Statements met for the first time inside a scope are prepared in its transaction: on a
+    // fresh connection a scope of two new selects starts one transaction, not three.
+    void newStatementsNeedNoTransactionOfTheirOwn()
+    {
+        TestDatabase db;
+        TDbConnection monitor;
+        db.configure(monitor);
+        monitor.open();
+        const auto nextTransaction = [&] {
+            return runChecked(monitor, "select MON$NEXT_TRANSACTION from MON$DATABASE").value(0).value(0).toLongLong();
+        };
+        TDbConnection &c = db.connection();
+        const qint64 before = nextTransaction();
+        {
+            const TDbReadScope scope(c);
+            transactionOf(c);
+            TDbQuery(c, {"select count(*) from MITARBEI"}).open();
+        }
+        // The scope's transaction and the monitor's own second read.
+        QCOMPARE(nextTransaction() - before, qint64(2));
+    }
+
     void writeInAScopeIsCommittedAtOnce()
     {
         TestDatabase db;
