@@ -188,6 +188,7 @@ private slots:
     void inputDuringTheWait();
     void closeDuringTheWait_data();
     void closeDuringTheWait();
+    void idleDisconnectOnASilentLink();
     void sigtermDuringTheStartUp();
 
 private:
@@ -615,6 +616,39 @@ void TstSilentLink::closeDuringTheWait()
     QVERIFY2(*ending - *requested <= kEndBoundMs,
              qPrintable(QStringLiteral("ended %1 ms after the close").arg(*ending - *requested)));
     QCOMPARE(bookingState(), before);
+}
+
+// The idle timer drops the connection of an unattended terminal: on a silent link the detach
+// is given up within the bound, the clock ticking meanwhile, and the next scan connects afresh.
+void TstSilentLink::idleDisconnectOnASilentLink()
+{
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    terminal->enter(kAtWork);
+    QVERIFY(terminal->connected);
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    int ticks = 0;
+    QTimer clock;
+    clock.setInterval(kTickMs);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++ticks;
+        terminal->session().Tick();
+    });
+    clock.start();
+    QElapsedTimer waited;
+    waited.start();
+    terminal->session().RunGuarded([&terminal] { terminal->session().IdleTimeout(); });
+    const qint64 ms = waited.elapsed();
+    clock.stop();
+    qInfo("idle disconnect given up after %lld ms, %d ticks", ms, ticks);
+    QVERIFY2(ms <= kAnswerBoundMs, qPrintable(QString::number(ms)));
+    QVERIFY(ticks > 0);
+    QVERIFY(!terminal->connected);
+    QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    nextScanWorks(terminal);
 }
 
 // The program itself, its start-up waiting on a silent link: SIGTERM ends it within two seconds.
