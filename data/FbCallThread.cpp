@@ -94,8 +94,12 @@ TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadl
 
 void TFbCallThread::finish()
 {
-    while (wait(0) != TOutcome::Done) {
-    }
+    if (wait(0) == TOutcome::Done)
+        return;
+    // The wait was ended from outside, by interrupt() or the application quitting, whose event
+    // loops no longer wait: the call has been aborted and returns in a moment.
+    std::unique_lock lock(m_state->mutex);
+    m_state->doneChanged.wait(lock, [this] { return m_state->done; });
 }
 
 TFbCallThread::TOutcome TFbCallThread::wait(int deadlineMs)
