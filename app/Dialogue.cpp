@@ -144,6 +144,7 @@ bool TDialogue::HandleState(const QString &value)
 
 void TDialogue::ShowMessage(const QString &text)
 {
+    ++m_messagesShown;
     m_view.ShowMessage(text);
 }
 

@@ -56,6 +56,10 @@ public:
 
     // A message box, with no read kept open while it waits.
     void ShowMessageBox(TMessageIcon icon, const QString &text);
+    // The message window's text, replacing any; counted, so that the session can tell whether
+    // a message of its own is still the one shown.
+    void ShowMessage(const QString &text);
+    int messagesShown() const { return m_messagesShown; }
     // A booking whose commit got no answer is looked up at the next input, which it takes:
     // the message window then tells whether it was stored. False when there is none.
     bool SettleBooking();
@@ -89,7 +93,6 @@ private:
     // The kind of the activity chosen in state 3: the current row of the activity table.
     QString ActivityType() const;
     void AddCurrentOrder();
-    void ShowMessage(const QString &text);
 
     // prompts (Prompts.cpp)
     void SetQuestion(int n);
@@ -119,6 +122,7 @@ private:
     IDialogueView &m_view;
     TDM *DM = nullptr;
     std::optional<TUnsettledBooking> m_unsettled;
+    int m_messagesShown = 0;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
 

@@ -17,8 +17,9 @@ class TDialogueRecordingView final : public TRecordingView
 {
 public:
     TDialogueRecordingView(const QString &mit, TDbConnection &connection, IDialogueView &view,
-                           std::function<void(const QString &)> messageBox)
-        : m_mit(mit), m_connection(connection), m_view(view), m_messageBox(std::move(messageBox))
+                           std::function<void(const QString &)> message, std::function<void(const QString &)> messageBox)
+        : m_mit(mit), m_connection(connection), m_view(view), m_message(std::move(message)),
+          m_messageBox(std::move(messageBox))
     {
     }
 
@@ -27,7 +28,7 @@ public:
     void ShowMessage(const QString &text) override
     {
         logFailure(text);
-        m_view.ShowMessage(text);
+        m_message(text);
     }
     void ShowThankYou() override
     {
@@ -49,6 +50,7 @@ private:
     QString m_mit;
     TDbConnection &m_connection;
     IDialogueView &m_view;
+    std::function<void(const QString &)> m_message;
     std::function<void(const QString &)> m_messageBox;
 };
 
@@ -68,8 +70,9 @@ private:
 bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &operation)
 {
     TRecordingFields fields = state();
-    TDialogueRecordingView view(mit, DM->IBCConnection, m_view,
-                                [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
+    TDialogueRecordingView view(
+        mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessage(text); },
+        [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
     // Whatever the operation writes, the employee's row is read afresh before it is shown.
     m_employeeRowCurrent = false;
     TRecorder recorder(*DM, fields, view);

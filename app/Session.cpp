@@ -112,7 +112,8 @@ void TSession::ProcessInput(const QString &input)
     // dialogue cannot, and says so rather than dropping the input unseen.
     if (DM && DM->IBCConnection.isWaiting()) {
         zmkLog(QStringLiteral("Eingabe während des Wartens auf die Datenbank abgewiesen"));
-        view.ShowMessage(DbText::kBeschaeftigt);
+        m_dialogue.ShowMessage(DbText::kBeschaeftigt);
+        m_refusalShown = m_dialogue.messagesShown();
         return;
     }
     const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
@@ -223,7 +224,13 @@ void TSession::EndHandling()
 {
     if (m_handlingDepth > 0)
         --m_handlingDepth;
-    if (m_handlingDepth > 0 || m_pendingEnd == TPendingEnd::None)
+    if (m_handlingDepth > 0)
+        return;
+    // The wait is over: a refusal still shown would take the next input as its acknowledgement.
+    if (m_refusalShown && *m_refusalShown == m_dialogue.messagesShown())
+        m_dialogue.view().AcknowledgeMessage();
+    m_refusalShown.reset();
+    if (m_pendingEnd == TPendingEnd::None)
         return;
     const TPendingEnd pending = m_pendingEnd;
     m_pendingEnd = TPendingEnd::None;

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class IDialogueView;
 class IPowerOff;
@@ -88,4 +89,6 @@ private:
     TPendingEnd m_pendingEnd = TPendingEnd::None;
     int m_handlingDepth = 0;
     std::exception_ptr m_connectAheadError;
+    // The count of the dialogue's messages when an input given during a wait was refused.
+    std::optional<int> m_refusalShown;
 };

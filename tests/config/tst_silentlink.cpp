@@ -186,6 +186,7 @@ private slots:
     void commitWithoutAnswer();
     void linkBrokenAtTheReadCommit();
     void inputDuringTheWait();
+    void refusalEndsWithTheWait();
     void closeDuringTheWait_data();
     void closeDuringTheWait();
     void idleDisconnectOnASilentLink();
@@ -567,6 +568,27 @@ void TstSilentLink::inputDuringTheWait()
     terminal->enter(kNotAtWork);
     QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
     QCOMPARE(terminal->dialogue().question(), int(quArbeitsbeginn));
+}
+
+// A server that answers again before the deadline: the waiting input goes on, and the refusal
+// of the input given meanwhile is closed with the wait, so that the next input is not taken as
+// its acknowledgement.
+void TstSilentLink::refusalEndsWithTheWait()
+{
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    const std::function<void()> activity = leadUpTo(TMoment::Activity, *terminal);
+    QVERIFY(activity);
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    QTimer::singleShot(500, [&] { terminal->enter(kNotAtWork); });
+    QTimer::singleShot(1500, [&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    activity();
+    QVERIFY2(terminal.find(kNotAccepted), qPrintable(terminal.texts()));
+    QCOMPARE(terminal->dialogue().question(), int(quAuftrag));
+    QVERIFY2(!terminal->message, qPrintable(terminal->message.value_or(QString())));
+    terminal->enter(kOrder);
+    QVERIFY(terminal->dialogue().question() != int(quAuftrag));
 }
 
 // The close time during a wait on a silent link ends the terminal within two seconds, with
