@@ -47,6 +47,8 @@ const QString NextActivity =
     QStringLiteral("update MITARBEI set MITATSTART = ?, MIZTLASTTS = current_timestamp where MINUMM = ?");
 const QString WorkStart = QStringLiteral(
     "update MITARBEI set MITATSTART = ?, MIARBSTART = ?, MIZTLASTTS = current_timestamp where MINUMM = ?");
+const QString OpenArrivals =
+    QStringLiteral("select count(*) from MIZEIT where MZMINUMM = ? and MZDATUM = ? and MZGEHT is null");
 const QString Arrival = QStringLiteral("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT, MZKENNZ) values (?, ?, ?, ?)");
 const QString Departure = QStringLiteral(
     "update MIZEIT set MZGEHT = ? where MZMINUMM = ? and MZDATUM = ? and MZGEHT is NULL");
@@ -221,6 +223,7 @@ void TFloor::clockIn(const QString &miNumm, const QDateTime &at)
     m_transaction = &write;
     const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     row(LockEmployee, {miNumm});
+    row(OpenArrivals, {miNumm, at.date()});
     exec(WorkStart, {at, at, miNumm});
     exec(Arrival, {miNumm, at.date(), at.time(), QVariant()});
     write.commit();
