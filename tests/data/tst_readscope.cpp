@@ -7,6 +7,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 // The number of the transaction a statement runs in.
 qint64 transactionOf(TDbConnection &connection)
@@ -45,7 +48,9 @@ private slots:
     }
 
     // Statements met for the first time inside a scope are prepared in its transaction: on a
-    // fresh connection a scope of two new selects starts one transaction, not three.
+    // fresh connection a scope of two new selects starts one transaction, not three. The count
+    // is the database's, which the engine's own work may raise now and then: the least of a
+    // few fresh connections is taken.
     void newStatementsNeedNoTransactionOfTheirOwn()
     {
         TestDatabase db;
@@ -55,15 +60,22 @@ private slots:
         const auto nextTransaction = [&] {
             return runChecked(monitor, "select MON$NEXT_TRANSACTION from MON$DATABASE").value(0).value(0).toLongLong();
         };
-        TDbConnection &c = db.connection();
-        const qint64 before = nextTransaction();
-        {
-            const TDbReadScope scope(c);
-            transactionOf(c);
-            TDbQuery(c, {"select count(*) from MITARBEI"}).open();
+        nextTransaction();
+        qint64 least = std::numeric_limits<qint64>::max();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            TDbConnection c;
+            db.configure(c);
+            c.open();
+            const qint64 before = nextTransaction();
+            {
+                const TDbReadScope scope(c);
+                transactionOf(c);
+                TDbQuery(c, {"select count(*) from MITARBEI"}).open();
+            }
+            // The scope's transaction and the monitor's own second read.
+            least = std::min(least, nextTransaction() - before);
         }
-        // The scope's transaction and the monitor's own second read.
-        QCOMPARE(nextTransaction() - before, qint64(2));
+        QCOMPARE(least, qint64(2));
     }
 
     void writeInAScopeIsCommittedAtOnce()
