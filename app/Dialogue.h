@@ -61,8 +61,9 @@ public:
     void ShowMessage(const QString &text);
     int messagesShown() const { return m_messagesShown; }
     // A booking whose commit got no answer is looked up at the next input, which it takes:
-    // the message window then tells whether it was stored. False when there is none.
-    bool SettleBooking();
+    // the message window then tells whether it was stored.
+    bool hasUnsettledBooking() const { return m_unsettled.has_value(); }
+    void SettleBooking();
 
     IDialogueView &view() { return m_view; }
     int question() const { return qu; }

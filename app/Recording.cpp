@@ -125,10 +125,10 @@ void TDialogue::ClearEmployeeMessage(const QString &note)
         ShowMessage(note);
 }
 
-bool TDialogue::SettleBooking()
+void TDialogue::SettleBooking()
 {
-    if (!m_unsettled || !DM)
-        return false;
+    if (!m_unsettled)
+        return;
     const QString &who = m_unsettled->mit;
     try {
         DM->IBCConnection.open();
@@ -144,5 +144,4 @@ bool TDialogue::SettleBooking()
         // Still no answer: the next input asks again.
         ShowMessage(e.message());
     }
-    return true;
 }

@@ -118,8 +118,10 @@ void TSession::ProcessInput(const QString &input)
     }
     const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
     // The fate of a booking without answer comes first: the employee waits for it.
-    if (DM && SettleBooking())
+    if (DM && m_dialogue.hasUnsettledBooking()) {
+        SettleBooking();
         return;
+    }
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
     if (view.AcknowledgeMessage())
         return;
@@ -157,16 +159,14 @@ void TSession::ProcessInput(const QString &input)
     EndHandling();
 }
 
-bool TSession::SettleBooking()
+void TSession::SettleBooking()
 {
     BeginHandling();
-    bool settled = false;
     {
         const TDbReadScope reads(DM->IBCConnection);
-        settled = m_dialogue.SettleBooking();
+        m_dialogue.SettleBooking();
     }
     EndHandling();
-    return settled;
 }
 
 void TSession::ConnectAhead()

@@ -64,7 +64,7 @@ public:
 private:
     void FailStartup(const QString &text);
     // The dialogue's booking without answer, looked up as a handling of its own.
-    bool SettleBooking();
+    void SettleBooking();
     void ReleaseDataModule();
     void PowerOffComputer();
 

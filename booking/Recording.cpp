@@ -290,11 +290,7 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
     try {
         write();
         return Booked;
-    } catch (const EDbConflict &) {
-        throw;
-    } catch (const EDbLocked &) {
-        throw;
-    } catch (const EDbConnectionLost &) {
+    } catch (const EDbTransactionEnded &) {
         throw;
     } catch (const std::exception &) {
         m_view.ShowMessage(kSchreibfehler);

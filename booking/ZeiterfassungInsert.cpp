@@ -243,14 +243,8 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
                 row.zuMe = netto;
             WriteRow(row);
         }
-    } catch (const EDbConflict &) {
-        // A clash with another terminal, a row held past the lock timeout or a lost link ends
-        // the whole write, which is tried again or reported as such: not a booking error of
-        // this period.
-        throw;
-    } catch (const EDbLocked &) {
-        throw;
-    } catch (const EDbConnectionLost &) {
+    } catch (const EDbTransactionEnded &) {
+        // Not a booking error of this period: the whole write is tried again or reported.
         throw;
     } catch (const EZmkError &e) {
         FLastExMessage = e.message();

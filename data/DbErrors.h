@@ -30,20 +30,29 @@ private:
     QString m_detail;
 };
 
-// Another transaction changed the same rows at the same time (an update conflict or a
-// deadlock): the whole operation may be tried once more.
-class EDbConflict : public EDbError
+// The transaction cannot go on for something outside the data it writes: a clash, a row held
+// past the lock timeout or a lost link. It ends the whole write, which is tried again or
+// reported as such, never as a fault of the data.
+class EDbTransactionEnded : public EDbError
 {
 public:
     using EDbError::EDbError;
 };
 
-// A row stayed locked by another transaction for the whole lock timeout. Nothing was written;
-// the employee may try again later.
-class EDbLocked : public EDbError
+// Another transaction changed the same rows at the same time (an update conflict or a
+// deadlock): the whole operation may be tried once more.
+class EDbConflict : public EDbTransactionEnded
 {
 public:
-    using EDbError::EDbError;
+    using EDbTransactionEnded::EDbTransactionEnded;
+};
+
+// A row stayed locked by another transaction for the whole lock timeout. Nothing was written;
+// the employee may try again later.
+class EDbLocked : public EDbTransactionEnded
+{
+public:
+    using EDbTransactionEnded::EDbTransactionEnded;
 };
 
 // A key that the table holds already. Not a clash: trying again gives the same answer.
@@ -54,10 +63,10 @@ public:
 };
 
 // The link to the database broke or the database was shut down; the connection has been dropped.
-class EDbConnectionLost : public EDbError
+class EDbConnectionLost : public EDbTransactionEnded
 {
 public:
-    using EDbError::EDbError;
+    using EDbTransactionEnded::EDbTransactionEnded;
     // The server gave no answer within the deadline of a call, as opposed to an error that
     // came at once: a silent link is not worth a second try in the same input.
     static EDbConnectionLost noAnswer(QString detail)

@@ -170,6 +170,20 @@ private:
         });
     }
 
+    // A report of the second terminal, giving its result and messages when the thread ends.
+    static std::thread reportOnOtherTerminal(TestDatabase &db, const TRecordingFields &fields,
+                                             TRecorder::TReportResult &result, QStringList &messages,
+                                             int lockTimeout = TDbConnection::kDefaultLockTimeout)
+    {
+        return otherTerminal(
+            db, fields,
+            [&result, &messages](TRecorder &recorder, RecordingView &view) {
+                result = recorder.Report(false, false);
+                messages = view.messages;
+            },
+            lockTimeout);
+    }
+
     // Lets a thread reach its lock wait before the holder commits.
     static void commitAfterAWhile(HeldTransaction &held)
     {
@@ -386,10 +400,7 @@ private slots:
         fields.ScanZeit = at(0, "12:00");
         TRecorder::TReportResult result = TRecorder::Booked;
         QStringList messages;
-        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
-            result = recorder.Report(false, false);
-            messages = view.messages;
-        });
+        std::thread b = reportOnOtherTerminal(db, fields, result, messages);
         commitAfterAWhile(a);
         b.join();
 
@@ -411,10 +422,7 @@ private slots:
         const TRecordingFields fields = reportOfSeven();
         TRecorder::TReportResult result = TRecorder::Refused;
         QStringList messages;
-        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
-            result = recorder.Report(false, false);
-            messages = view.messages;
-        });
+        std::thread b = reportOnOtherTerminal(db, fields, result, messages);
         commitAfterAWhile(a);
         b.join();
 
@@ -436,23 +444,14 @@ private slots:
         const TRecordingFields fields = reportOfSeven();
         TRecorder::TReportResult result = TRecorder::Booked;
         QStringList messages;
-        std::thread b = otherTerminal(
-            db, fields,
-            [&](TRecorder &recorder, RecordingView &view) {
-                result = recorder.Report(false, false);
-                messages = view.messages;
-            },
-            1);
+        std::thread b = reportOnOtherTerminal(db, fields, result, messages, 1);
         b.join();
         QCOMPARE(result, TRecorder::WriteFailed);
         QCOMPARE(messages, QStringList{DbText::kGesperrt});
         QCOMPARE(bookings(db), QStringList());
 
         a.connection.rollback();
-        std::thread again = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
-            result = recorder.Report(false, false);
-            messages = view.messages;
-        });
+        std::thread again = reportOnOtherTerminal(db, fields, result, messages);
         again.join();
         QCOMPARE(messages, QStringList());
         QCOMPARE(result, TRecorder::Booked);
@@ -473,10 +472,7 @@ private slots:
         const TRecordingFields fields = reportOfSeven();
         TRecorder::TReportResult result = TRecorder::Booked;
         QStringList messages;
-        std::thread b = otherTerminal(db, fields, [&](TRecorder &recorder, RecordingView &view) {
-            result = recorder.Report(false, false);
-            messages = view.messages;
-        });
+        std::thread b = reportOnOtherTerminal(db, fields, result, messages);
         QThread::msleep(500);
         TDbQuery cut(a.connection, {QStringLiteral("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
                                                    "CURRENT_CONNECTION and MON$ATTACHMENT_ID <> :FIXTURE "

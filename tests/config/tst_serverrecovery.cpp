@@ -207,18 +207,33 @@ void TstServerRecovery::killedDuringTheBooking()
     QVERIFY(connection.isConnected());
 }
 
+namespace {
+// A socket listening on a port of 127.0.0.1 that the system chooses, with the given queue;
+// -1 when that fails. The address is filled in.
+int listenOnLoopback(int backlog, sockaddr_in &address)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(listener, backlog) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+} // namespace
+
 void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
 {
     // A listening socket whose queue is full: the kernel drops further connection requests
     // without an answer, as a host behind a firewall does.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int listener = listenOnLoopback(0, address);
+    QVERIFY(listener >= 0);
     socklen_t length = sizeof address;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
-    QVERIFY(::listen(listener, 0) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
     std::vector<int> queued;
     for (int i = 0; i < 3; ++i) {
         queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
@@ -248,14 +263,9 @@ void TstServerRecovery::startUpAgainstAServerThatDoesNotAnswer()
 void TstServerRecovery::serverThatAcceptsAndNeverAnswers()
 {
     // Takes the connection and then says nothing, as a hung server does.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
-    QVERIFY(::listen(listener, 4) == 0);
-    QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+    const int listener = listenOnLoopback(4, address);
+    QVERIFY(listener >= 0);
 
     TDbConnection connection;
     configureTestServer(connection);
