@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DialogueView.h"
-#include "app/SessionView.h"
+#include "dialogue/DialogueView.h"
+#include "dialogue/SessionView.h"
 
 #include <QImage>
 #include <QList>

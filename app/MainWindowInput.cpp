@@ -4,7 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/InputEdit.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 
 #include <QPushButton>
 #include <QTimer>

@@ -7,7 +7,7 @@
 
 #include "app/InputEdit.h"
 #include "app/PaintBox.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "common/ZmkError.h"
 #include "dialogs/fNachricht.h"
 

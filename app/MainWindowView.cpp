@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 
 #include "app/InputEdit.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "data/DbConnection.h"
 #include "dialogs/FSearchAuftrag.h"
 #include "dialogs/FSearchKunde.h"

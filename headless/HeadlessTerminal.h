@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/DialogueView.h"
-#include "app/Session.h"
-#include "app/SessionView.h"
+#include "dialogue/DialogueView.h"
+#include "dialogue/Session.h"
+#include "dialogue/SessionView.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "common/Clock.h"
 #include "data/DM.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>

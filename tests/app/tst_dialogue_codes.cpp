@@ -1,7 +1,7 @@
 // Splitting inputs into value and suffix, the keypad aliases and the suffix each question
 // accepts, without a window.
 
-#include "app/InputCode.h"
+#include "dialogue/InputCode.h"
 
 #include <QTest>
 

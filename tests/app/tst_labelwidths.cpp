@@ -1,7 +1,7 @@
 // Every fixed-size text of the terminal's windows fits its control in the fonts of a fresh
 // machine: a clipped "Eingabe komplett" or question is what the employee would read.
 
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include "app/MainWindow.h"

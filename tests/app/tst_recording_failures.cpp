@@ -6,7 +6,7 @@
 
 #include "support/DialogueFixture.h"
 
-#include "app/AnswerButton.h"
+#include "dialogue/AnswerButton.h"
 #include "data/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbQuery.h"

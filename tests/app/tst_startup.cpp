@@ -1,8 +1,8 @@
-#include "app/CommandLine.h"
+#include "dialogue/CommandLine.h"
 #include "common/Clock.h"
 #include "data/DM.h"
 #include "platform/Version.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "app/PaintBox.h"
 #include "common/Clock.h"
-#include "app/Session.h"
+#include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"
 
 #include <QApplication>

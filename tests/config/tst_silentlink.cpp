@@ -3,8 +3,8 @@
 // every connection, or stops right after the client's commit request, at each moment of the
 // dialogue. What the employee is told and how soon, that the clock ticked meanwhile, that the
 // database holds nothing half-written, and that the next input works on a fresh connection.
-#include "app/InputCode.h"
-#include "app/Question.h"
+#include "dialogue/InputCode.h"
+#include "dialogue/Question.h"
 #include "booking/Recording.h"
 #include "common/Clock.h"
 #include "data/DbConnection.h"

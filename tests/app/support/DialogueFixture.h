@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 #include "headless/HeadlessTerminal.h"
 #include "headless/Installation.h"
 #include "support/PowerOffRecorder.h"

@@ -2,9 +2,9 @@
 // computer off, the close time ends the program. The idle timer drops the database connection
 // of an unattended terminal.
 
-#include "app/Session.h"
+#include "dialogue/Session.h"
 
-#include "app/SessionView.h"
+#include "dialogue/SessionView.h"
 #include "common/Clock.h"
 #include "common/ProgramEnd.h"
 #include "data/DM.h"

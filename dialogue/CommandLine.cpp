@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "dialogue/CommandLine.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // where he stands (interval, day and week hours, vacation, the order with its planned and
 // remaining hours, the further orders).
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 
-#include "app/ActivityKind.h"
+#include "dialogue/ActivityKind.h"
 #include "booking/NightFrame.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"

@@ -1,6 +1,6 @@
-#include "app/AnswerButton.h"
+#include "dialogue/AnswerButton.h"
 
-#include "app/InputCode.h"
+#include "dialogue/InputCode.h"
 
 QString answerCode(TAnswerButton button)
 {

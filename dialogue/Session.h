@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "app/Dialogue.h"
+#include "dialogue/CommandLine.h"
+#include "dialogue/Dialogue.h"
 
 #include <QString>
 #include <QStringList>

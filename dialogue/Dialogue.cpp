@@ -1,10 +1,10 @@
 // The question-and-answer dialogue of one employee: personnel number, work start, activity,
 // orders or offers, and the completion that books the period and moves the employee on.
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 
-#include "app/ActivityKind.h"
-#include "app/InputCode.h"
+#include "dialogue/ActivityKind.h"
+#include "dialogue/InputCode.h"
 #include "booking/NightFrame.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AnswerButton.h"
+#include "dialogue/AnswerButton.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/InputCode.h"
+#include "dialogue/InputCode.h"
 
-#include "app/Question.h"
+#include "dialogue/Question.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The questions of the dialogue and the answer buttons that fit each of them.
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 
-#include "app/ActivityKind.h"
+#include "dialogue/ActivityKind.h"
 #include "data/DM.h"
 
 #include <algorithm>

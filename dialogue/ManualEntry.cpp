@@ -1,9 +1,9 @@
 // The questions that take a small number: an end time on the order, a work start or an
 // activity end given afterwards, and the minutes of a break.
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 
-#include "app/InputCode.h"
+#include "dialogue/InputCode.h"
 #include "common/Clock.h"
 
 #include <QTime>

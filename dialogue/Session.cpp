@@ -2,10 +2,10 @@
 // round at the start (configuration, path table, settings, clock, panel, first question), the
 // release of the data module, and the handling of one input at a time.
 
-#include "app/Session.h"
+#include "dialogue/Session.h"
 
-#include "app/InputCode.h"
-#include "app/SessionView.h"
+#include "dialogue/InputCode.h"
+#include "dialogue/SessionView.h"
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
 #include "common/ZmkError.h"

@@ -1,7 +1,7 @@
 // The recording operations, run with the dialogue's fields and the view's message and
 // thank-you windows.
 
-#include "app/Dialogue.h"
+#include "dialogue/Dialogue.h"
 
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CommandLine.h"
-#include "app/DialogueView.h"
-#include "app/Question.h"
+#include "dialogue/CommandLine.h"
+#include "dialogue/DialogueView.h"
+#include "dialogue/Question.h"
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"
 
