@@ -91,7 +91,6 @@ private:
     void btJAClick(QObject *Sender);
     void btKeyb1Click(QObject *Sender);
     void btEntfClick();
-    void ConnectAhead();
 
     // the dialogue's view (MainWindowView.cpp)
     void ShowQuestion(const TQuestionDisplay &question) override;

@@ -25,8 +25,8 @@ void TfrmMain::btJAClick(QObject *Sender)
 {
     for (const auto &[button, answer] : std::as_const(m_answerButtons)) {
         if (Sender == button) {
-            tmInaktiv->stop();
-            ProcessInput(answerCode(answer));
+            edInput->clear();
+            m_session->Answer(answer);
             break;
         }
     }
@@ -37,14 +37,8 @@ void TfrmMain::btKeyb1Click(QObject *Sender)
 {
     if (const auto *key = qobject_cast<QPushButton *>(Sender)) {
         edInput->setText(edInput->text() + key->text());
-        ConnectAhead();
+        m_session->InputEdited(edInput->text());
     }
-}
-
-void TfrmMain::ConnectAhead()
-{
-    if (edInput->text().size() == 1)
-        m_session->ConnectAhead();
 }
 
 void TfrmMain::btEntfClick()

@@ -8,7 +8,6 @@
 #include "app/InputEdit.h"
 #include "app/PaintBox.h"
 #include "dialogue/Session.h"
-#include "common/ZmkError.h"
 #include "dialogs/fNachricht.h"
 
 #include <QApplication>
@@ -92,15 +91,8 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::StartSession()
 {
-    // Start-up is no handling of an input: a shutdown time already passed acts at once.
-    try {
-        if (!m_session->Start())
-            close();
-    } catch (const EZmkError &e) {
-        m_session->ShowUnhandledError(e.message());
-    } catch (const std::exception &e) {
-        m_session->ShowUnhandledError(QString::fromUtf8(e.what()));
-    }
+    if (!m_session->Start())
+        close();
 }
 
 void TfrmMain::CreateControls()
@@ -161,7 +153,7 @@ void TfrmMain::CreateControls()
     edInput = new TInputEdit(QStringLiteral("EDINPUT"), this);
     edInput->setGeometry(354, 135, 217, 45);
     edInput->setFont(uiFont(27));
-    connect(edInput, &QLineEdit::textEdited, this, [this] { ConnectAhead(); });
+    connect(edInput, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->InputEdited(text); });
 
     btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
     connect(btOK, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btOKClick(); }); });
@@ -244,14 +236,7 @@ void TfrmMain::CreateControls()
     // The clock runs from creation; 999 ms so that no second is ever skipped on the display.
     Timer1 = new QTimer(this);
     Timer1->setInterval(999);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        // Not a handling of its own: its decisions must see whether an input is being handled.
-        try {
-            m_session->Tick();
-        } catch (const std::exception &e) {
-            m_session->ShowUnhandledError(QString::fromUtf8(e.what()));
-        }
-    });
+    connect(Timer1, &QTimer::timeout, this, [this] { m_session->Tick(); });
     Timer1->start();
     tmClosing = new QTimer(this);
     tmClosing->setInterval(1000);

@@ -252,9 +252,14 @@ void TfrmMain::StopClock()
 void TfrmMain::SendBackModalDialog()
 {
     // A decision that waits for the end of a handling sends the handling back from the modal
-    // dialog it waits in, so that an unattended terminal still ends its work at its time.
-    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
-        dialog->reject();
+    // dialogs it waits in, so that an unattended terminal still ends its work at its time. Each
+    // of a stack of them is closed: closing only the topmost would leave the handling in the
+    // one below.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(w);
+        if (dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
 }
 
 void TfrmMain::CloseProgram()

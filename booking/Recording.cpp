@@ -20,6 +20,8 @@
 
 const QString TRecorder::kSchreibfehler =
     QStringLiteral("Es konnte nicht in die Mitarbeiterdatei geschreiben werden!");
+const QString TRecorder::kUngewiss = QStringLiteral(
+    "Keine Verbindung zur Datenbank. Ob Ihre Buchung gespeichert wurde, wird bei der nächsten Eingabe geprüft.");
 const QString TRecorder::kAnderesTerminal =
     QStringLiteral("Sie wurden inzwischen an einem anderen Terminal erfasst. Bitte melden Sie sich neu an.");
 const QString TRecorder::kOffenesKommen =
@@ -232,6 +234,9 @@ bool TRecorder::Run(const std::function<void()> &operation)
         m_dm.IBCConnection.open();
         operation();
         return true;
+    } catch (const EDbCommitUnknown &) {
+        m_view.ShowUnsettled(kUngewiss);
+        return false;
     } catch (const EDbError &e) {
         m_view.ShowMessage(e.message());
         return false;
@@ -309,11 +314,19 @@ bool isActivityStart(const TDbField &tatStart, TDateTime expected)
 }
 } // namespace
 
-bool TRecorder::Landed(TDM &dm, const TUnsettledBooking &booking)
+std::optional<bool> TRecorder::Landed(TDM &dm, const TUnsettledBooking &booking)
 {
+    // A read-write transaction reads the latest committed version of the row and waits for one
+    // still being written: the booking's own transaction, while the server has not yet taken or
+    // dropped its commit. A plain read would see the row as before and call it not stored.
+    TDbTransaction wait(dm.IBCConnection);
     TDbQuery query(dm.IBCConnection, {QStringLiteral("select MITATSTART from MITARBEI where MINUMM = :MINUMM")});
     query.setParam(QStringLiteral("MINUMM"), booking.mit);
-    query.open();
+    try {
+        query.open();
+    } catch (const EDbLocked &) {
+        return std::nullopt;
+    }
     return !query.eof() && isActivityStart(query.field(QStringLiteral("MITATSTART")), booking.after);
 }
 

@@ -59,10 +59,13 @@ public:
 
     // The last booking's, when its commit got no answer.
     const std::optional<TUnsettledBooking> &unsettled() const { return m_unsettled; }
-    // Whether an unsettled booking is stored; throws the database's error when it cannot tell.
-    static bool Landed(TDM &dm, const TUnsettledBooking &booking);
+    // Whether an unsettled booking is stored. Its transaction may still be pending on the server,
+    // holding the employee's row: it is waited for up to the lock timeout, and nothing when it is
+    // still pending then. Throws the database's error when the server cannot be asked.
+    static std::optional<bool> Landed(TDM &dm, const TUnsettledBooking &booking);
 
     static const QString kSchreibfehler;
+    static const QString kUngewiss;
     static const QString kAnderesTerminal;
     static const QString kGleichzeitig;
     static const QString kOffenesKommen;

@@ -30,6 +30,13 @@ public:
         logFailure(text);
         m_message(text);
     }
+    void ShowUnsettled(const QString &text) override
+    {
+        zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank, gespeichert oder nicht: wird bei "
+                              "der nächsten Eingabe geprüft")
+                   .arg(m_mit));
+        m_message(text);
+    }
     void ShowThankYou() override
     {
         const TDbReadPause pause(m_connection);
@@ -132,7 +139,16 @@ void TDialogue::SettleBooking()
     const QString &who = m_unsettled->mit;
     try {
         DM->IBCConnection.open();
-        const bool landed = TRecorder::Landed(*DM, *m_unsettled);
+        const std::optional<bool> fate = TRecorder::Landed(*DM, *m_unsettled);
+        if (!fate) {
+            // Its transaction is still pending on the server; the next input looks again.
+            zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank noch offen").arg(who));
+            ShowMessage(QStringLiteral("Personalnummer %1: Ob Ihre letzte Buchung gebucht ist, steht noch nicht fest. "
+                                       "Bitte gleich noch einmal eine Eingabe machen.")
+                            .arg(who));
+            return;
+        }
+        const bool landed = *fate;
         zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank %2")
                    .arg(who, landed ? QStringLiteral("gespeichert") : QStringLiteral("nicht gespeichert")));
         ShowMessage(landed ? QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(who)

@@ -5,6 +5,7 @@
 #include "dialogue/Session.h"
 
 #include "dialogue/InputCode.h"
+#include "dialogue/Question.h"
 #include "dialogue/SessionView.h"
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
@@ -15,16 +16,16 @@
 #include "data/LocalIni.h"
 #include "platform/Version.h"
 
-#include <optional>
 #include <utility>
 
 TSession::TSession(const QStringList &arguments, const QString &iniFolder, IPowerOff *powerOff, ISessionView &view,
                    IDialogueView &dialogueView)
-    : m_powerOff(powerOff), m_view(view), m_dialogue(dialogueView),
+    : m_powerOff(powerOff), m_view(view), m_gatedView(dialogueView), m_dialogue(m_gatedView),
       m_localIni(std::make_unique<TLocalIni>(iniFolder))
 {
-    if (!parseCommandLine(arguments, m_options))
-        m_dialogue.ShowMessageBox(TMessageIcon::None, usageMessage());
+    // The usage message waits for a click; it is the start-up's first step, when the session it
+    // belongs to exists and the clock may tick into it.
+    m_showUsage = !parseCommandLine(arguments, m_options);
     m_dialogue.SetOptions(m_options);
 }
 
@@ -36,26 +37,62 @@ TSession::~TSession()
 
 bool TSession::Start()
 {
+    // One handling from the first line to the disconnect: an end decided while any of it waits
+    // is carried out when it is over, never under a call that waits.
+    BeginHandling();
+    bool started = false;
+    try {
+        started = RunStartup();
+    } catch (const EZmkError &e) {
+        ShowUnhandledError(e.message());
+    } catch (const std::exception &e) {
+        ShowUnhandledError(QString::fromUtf8(e.what()));
+    }
+    EndHandling();
+    return started;
+}
+
+bool TSession::RunStartup()
+{
+    if (m_showUsage)
+        m_dialogue.ShowMessageBox(TMessageIcon::None, usageMessage());
+    if (m_pendingEnd != TPendingEnd::None)
+        return false;
     try {
         m_localIni->ReadConnectionInfo(-1);
     } catch (const EZmkError &e) {
         FailStartup(e.message());
         return false;
     }
-    DM = new TDM;
-    m_dialogue.SetDataModule(DM);
-    QObject::connect(DM, &TDM::connectedChanged, [this](bool connected) { m_view.ShowConnected(connected); });
-    m_view.CreateConnectionDialogs(DM->IBCConnection);
+    m_dm = std::make_unique<TDM>();
+    m_dialogue.SetDataModule(m_dm.get());
+    QObject::connect(m_dm.get(), &TDM::connectedChanged, [this](bool connected) { m_view.ShowConnected(connected); });
+    m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
-    m_localIni->SetConnectionProps(DM->IBCConnection);
+    m_localIni->SetConnectionProps(m_dm->IBCConnection);
+    if (!Connect())
+        return false;
+    m_localIni.reset();
 
-    // The connect waits for the server in the event loop, where a termination signal may end
-    // the program: it is a handling, after which the data module may be gone.
-    std::optional<QString> failure;
-    BeginHandling();
+    m_dialogue.ReadSettings();
+    Tick();
+    // A shutdown or close time already passed has ended the terminal's work; so has a signal
+    // that came while the settings were read.
+    if (m_pendingEnd != TPendingEnd::None)
+        return true;
+    m_dialogue.RefreshInfoPanel();
+    m_dialogue.ResetDialogue();
+    m_dm->IBCConnection.close();
+    return true;
+}
+
+bool TSession::Connect()
+{
+    QString failure;
     try {
-        DM->IBCConnection.open();
-        m_localIni->ReadPfade(DM->IBCConnection);
+        m_dm->IBCConnection.open();
+        m_localIni->ReadPfade(m_dm->IBCConnection);
+        return true;
     } catch (const EDbConnectFailed &e) {
         failure = e.detail();
     } catch (const EZmkError &e) {
@@ -63,27 +100,11 @@ bool TSession::Start()
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    EndHandling();
-    if (!DM)
-        return false;
-    if (failure) {
-        FailStartup(QStringLiteral("Kann keine Serververbindung herstellen. (") + m_localIni->DataBase
-                    + QStringLiteral(")\r") + *failure);
-        return false;
-    }
-    m_localIni.reset();
-
-    m_dialogue.ReadSettings();
-
-    Tick();
-    // A shutdown or close time already passed has ended the terminal's work.
-    if (!DM)
-        return true;
-
-    m_dialogue.RefreshInfoPanel();
-    m_dialogue.ResetDialogue();
-    DM->IBCConnection.close();
-    return true;
+    // A wait given up for the program's end is no failed start-up.
+    if (m_pendingEnd == TPendingEnd::None)
+        FailStartup(QStringLiteral("Kann keine Serververbindung herstellen. (") + m_localIni->DataBase + QStringLiteral(")\r")
+                    + failure);
+    return false;
 }
 
 void TSession::FailStartup(const QString &text)
@@ -94,91 +115,136 @@ void TSession::FailStartup(const QString &text)
 
 void TSession::ReleaseDataModule()
 {
-    if (!DM)
+    if (!m_dm)
         return;
     // The dialogs made for the connection go before it; none of them is open now.
     m_view.ReleaseConnectionDialogs();
-    DM->CloseAllTables();
+    m_dm->CloseAllTables();
     // Disconnect while the view still listens, so that it shows the connection gone.
-    DM->IBCConnection.close();
+    m_dm->IBCConnection.close();
     m_dialogue.SetDataModule(nullptr);
-    delete std::exchange(DM, nullptr);
+    m_dm.reset();
+}
+
+void TSession::Answer(TAnswerButton button)
+{
+    RunGuarded([this, button] {
+        m_dialogue.view().StopIdleTimer();
+        ProcessInput(answerCode(button));
+    });
+}
+
+void TSession::InputEdited(const QString &text)
+{
+    if (text.size() == 1)
+        ConnectAhead();
+}
+
+void TSession::ConnectAhead()
+{
+    if (!m_dm || m_connectingAhead || m_dm->IBCConnection.isConnected() || m_dm->IBCConnection.isWaiting())
+        return;
+    // A handling: a close decided while the connect waits must not take the data module from it.
+    m_connectingAhead = true;
+    BeginHandling();
+    try {
+        m_dm->IBCConnection.open();
+    } catch (...) {
+        m_connectAheadError = std::current_exception();
+    }
+    m_connectingAhead = false;
+    EndHandling();
+    // The scanner's Enter usually came while the attach waited: it is the input the connect was for.
+    const QStringList inputs = std::exchange(m_inputsDuringConnect, {});
+    for (const QString &input : inputs)
+        ProcessInput(input);
 }
 
 void TSession::ProcessInput(const QString &input)
 {
+    if (m_connectingAhead) {
+        m_inputsDuringConnect << input;
+        return;
+    }
     IDialogueView &view = m_dialogue.view();
     // While the connection waits for the server, the window goes on and takes input; the
     // dialogue cannot, and says so rather than dropping the input unseen.
-    if (DM && DM->IBCConnection.isWaiting()) {
+    if (m_dm && m_dm->IBCConnection.isWaiting()) {
         zmkLog(QStringLiteral("Eingabe während des Wartens auf die Datenbank abgewiesen"));
         m_dialogue.ShowMessage(DbText::kBeschaeftigt);
         m_refusalShown = m_dialogue.messagesShown();
         return;
     }
-    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
     // The fate of a booking without answer comes first: the employee waits for it.
-    if (DM && m_dialogue.hasUnsettledBooking()) {
+    if (m_dm && m_dialogue.hasUnsettledBooking()) {
+        m_connectAheadError = nullptr;
         SettleBooking();
         return;
     }
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
-    if (view.AcknowledgeMessage())
+    if (view.AcknowledgeMessage()) {
+        m_connectAheadError = nullptr;
         return;
-    // After the power-off or the close decision there is no data module and no dialogue left.
-    if (input.isEmpty() || !DM)
-        return;
-
-    BeginHandling();
-    {
-        // The input and the panel after it read in one transaction, ended before the handling
-        // ends, which may release the data module.
-        const TDbReadScope reads(DM->IBCConnection);
-        try {
-            const TInputCode code = TInputCode::parse(input);
-            const int qu = m_dialogue.question();
-            // A label scanned at the wrong question is dropped without a word.
-            if (code.value() == Cmd::PcAbschalten) {
-                ProgramEnd::note(TEndCause::PowerOffCode);
-                PowerOffComputer();
-            } else if (code.fitsState(qu) && code.value() == Cmd::Exit) {
-                ProgramEnd::note(TEndCause::ExitCode);
-                m_view.CloseProgram();
-            } else if (code.fitsState(qu)) {
-                if (connectError && !DM->IBCConnection.isConnected())
-                    std::rethrow_exception(connectError);
-                DM->IBCConnection.reconnectIfLost();
-                m_dialogue.Handle(code.value());
-            }
-        } catch (const EZmkError &e) {
-            ShowUnhandledError(e.message());
-        } catch (const std::exception &e) {
-            ShowUnhandledError(QString::fromUtf8(e.what()));
-        }
     }
+    // After the power-off or the close decision there is no data module and no dialogue left.
+    if (input.isEmpty() || !m_dm)
+        return;
+    BeginHandling();
+    HandleInput(input);
     EndHandling();
+}
+
+void TSession::HandleInput(const QString &input)
+{
+    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
+    // The input and the panel after it read in one transaction, ended before the handling ends,
+    // which may release the data module.
+    const TDbReadScope reads(m_dm->IBCConnection);
+    try {
+        const TInputCode code = TInputCode::parse(input);
+        const int qu = m_dialogue.question();
+        // A label scanned at the wrong question is dropped without a word.
+        if (code.value() == Cmd::PcAbschalten) {
+            ProgramEnd::note(TEndCause::PowerOffCode);
+            PowerOffComputer();
+        } else if (code.fitsState(qu) && code.value() == Cmd::Exit) {
+            ProgramEnd::note(TEndCause::ExitCode);
+            m_view.CloseProgram();
+        } else if (code.fitsState(qu) && code.value() == Cmd::Storno && qu != quArbeitsbeginn
+                   && !m_dm->IBCConnection.isConnected()) {
+            // Cancelling never waits for the server: without a connection it ends the dialogue.
+            m_dialogue.ResetDialogue();
+        } else if (code.fitsState(qu)) {
+            if (connectError && !m_dm->IBCConnection.isConnected())
+                std::rethrow_exception(connectError);
+            m_dm->IBCConnection.reconnectIfLost();
+            m_dialogue.Handle(code.value());
+        }
+    } catch (const EDbConnectFailed &e) {
+        LoseDialogue(e.message());
+    } catch (const EDbConnectionLost &e) {
+        LoseDialogue(e.message());
+    } catch (const EZmkError &e) {
+        ShowUnhandledError(e.message());
+    } catch (const std::exception &e) {
+        ShowUnhandledError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TSession::LoseDialogue(const QString &text)
+{
+    zmkLogShownError(m_dialogue.state().mit, text);
+    if (m_dm && m_dialogue.question() != quPersonalnummer)
+        m_dialogue.ResetDialogue();
+    m_dialogue.ShowMessage(text);
 }
 
 void TSession::SettleBooking()
 {
     BeginHandling();
     {
-        const TDbReadScope reads(DM->IBCConnection);
+        const TDbReadScope reads(m_dm->IBCConnection);
         m_dialogue.SettleBooking();
-    }
-    EndHandling();
-}
-
-void TSession::ConnectAhead()
-{
-    if (!DM || DM->IBCConnection.isConnected() || DM->IBCConnection.isWaiting())
-        return;
-    // A handling: a close decided while the connect waits must not take the data module from it.
-    BeginHandling();
-    try {
-        DM->IBCConnection.open();
-    } catch (...) {
-        m_connectAheadError = std::current_exception();
     }
     EndHandling();
 }
@@ -190,9 +256,6 @@ void TSession::ShowUnhandledError(const QString &error)
                              ? QStringLiteral("Unerwarteter Fehler. Bitte verständigen Sie den Administrator.")
                              : error;
     zmkLogShownError(m_dialogue.state().mit, text);
-    // A program about to end shows no box that would wait for a click.
-    if (m_pendingEnd != TPendingEnd::None)
-        return;
     m_dialogue.ShowMessageBox(TMessageIcon::Critical, text);
 }
 
@@ -232,8 +295,7 @@ void TSession::EndHandling()
     m_refusalShown.reset();
     if (m_pendingEnd == TPendingEnd::None)
         return;
-    const TPendingEnd pending = m_pendingEnd;
-    m_pendingEnd = TPendingEnd::None;
+    const TPendingEnd pending = std::exchange(m_pendingEnd, TPendingEnd::None);
     if (pending == TPendingEnd::PowerOff)
         CarryOutPowerOff();
     else

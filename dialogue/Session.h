@@ -1,7 +1,9 @@
 #pragma once
 
+#include "dialogue/AnswerButton.h"
 #include "dialogue/CommandLine.h"
 #include "dialogue/Dialogue.h"
+#include "dialogue/EndGatedView.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,20 @@ class TLocalIni;
 // The terminal's run around the dialogue: the options, the start-up with its one connection
 // round, the handling of one input at a time, and the clock's decisions (countdown, power-off,
 // close time). It owns the data module and hands it to the dialogue.
+//
+// Waiting, the one rule. A client call on a server and every modal window wait in a nested event
+// loop, inside which the clock, the termination signals, input and Qt's own timers run. So:
+// - Everything that may wait is a handling (BeginHandling to EndHandling): the start-up from its
+//   first line to its disconnect with the usage message, every input, click and tick of the idle
+//   timer, the connect ahead; the searches, their lists and the free text run inside the input
+//   that opened them.
+// - Nothing reached from inside a wait makes a second client call or frees what a waiting call
+//   uses: input given meanwhile is refused (or, during the connect ahead, kept for its end), the
+//   idle timer comes again, and the close and power-off decisions are carried out when the
+//   outermost handling ends, never inside it.
+// - An end (close time, power-off, a termination signal) acts at once: it closes every modal
+//   window, ends the wait for the server, and from then on no window that waits for the employee
+//   opens (TEndGatedView).
 class TSession
 {
 public:
@@ -34,18 +50,21 @@ public:
     const TCommandLineOptions &options() const { return m_options; }
     TDialogue &dialogue() { return m_dialogue; }
     // None before the start-up and after the power-off or the close decision.
-    TDM *dataModule() const { return DM; }
+    TDM *dataModule() const { return m_dm.get(); }
 
-    // The one connection round of the start-up: configuration, path table, settings, clock,
-    // panel, first question. False when the terminal cannot start; the message is shown.
+    // The one connection round of the start-up: usage message, configuration, path table,
+    // settings, clock, panel, first question. False when the terminal cannot start; the message
+    // is shown.
     bool Start();
 
     // The one entry of all input: typed text, keypad, answer buttons and scanned codes.
     void ProcessInput(const QString &input);
-    // The first character of an input while the idle timer has closed the connection starts
-    // connecting, so that the attach runs while the rest of the scan arrives. A failure waits
-    // for the input's end and is answered there as a failed connect.
-    void ConnectAhead();
+    // An answer button: the employee answers, so the idle minute starts afresh after it.
+    void Answer(TAnswerButton button);
+    // The input field changed while the employee types or the scanner sends: the first character
+    // after the idle timer closed the connection starts connecting, so that the attach runs while
+    // the rest of the scan arrives. What is entered while it waits is taken when it ends.
+    void InputEdited(const QString &text);
 
     // The clock's tick: shows the time and takes the decisions of the shutdown and close times.
     void Tick();
@@ -62,7 +81,16 @@ public:
     void ShowUnhandledError(const QString &text);
 
 private:
+    // The start-up's steps inside its handling; false when the terminal cannot start.
+    bool RunStartup();
+    bool Connect();
     void FailStartup(const QString &text);
+    void ConnectAhead();
+    // The handling of one input that found the dialogue ready for it.
+    void HandleInput(const QString &input);
+    // The link went inside a dialogue: what was gathered cannot be trusted to the next input,
+    // which may be the next employee's scan.
+    void LoseDialogue(const QString &text);
     // The dialogue's booking without answer, looked up as a handling of its own.
     void SettleBooking();
     void ReleaseDataModule();
@@ -72,22 +100,29 @@ private:
     // (power-off, close time) taken inside it, e.g. in a modal dialog's loop, waits for its end.
     void BeginHandling();
     void EndHandling();
+    // An end is decided: no more waiting windows, every open one closed, the wait for the
+    // server ended.
+    void DecideEnd();
     void CarryOutPowerOff();
     void CarryOutClose();
-    // Ends a wait for the database of the running handling at once.
-    void StopWaiting();
 
     TCommandLineOptions m_options;
+    // The parameters that matched no switch: the usage message opens the start-up.
+    bool m_showUsage = false;
     IPowerOff *m_powerOff;
     ISessionView &m_view;
+    TEndGatedView m_gatedView;
     TDialogue m_dialogue;
     std::unique_ptr<TLocalIni> m_localIni;
-    // Owned; released by the power-off, the close decision or the session's end.
-    TDM *DM = nullptr;
+    // Released by the power-off, the close decision or the session's end.
+    std::unique_ptr<TDM> m_dm;
 
     enum class TPendingEnd { None, PowerOff, Close };
     TPendingEnd m_pendingEnd = TPendingEnd::None;
     int m_handlingDepth = 0;
+    // The connect ahead waits for the server; the inputs given meanwhile, in their order.
+    bool m_connectingAhead = false;
+    QStringList m_inputsDuringConnect;
     std::exception_ptr m_connectAheadError;
     // The count of the dialogue's messages when an input given during a wait was refused.
     std::optional<int> m_refusalShown;

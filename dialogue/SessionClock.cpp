@@ -53,18 +53,14 @@ void TSession::Tick()
 
 void TSession::RequestClose()
 {
-    m_view.StopClock();
+    DecideEnd();
+    // A handling suspended in a modal dialog or a wait for the server still works with the data
+    // module: it is released when that handling is over, which DecideEnd has hurried.
     if (m_handlingDepth > 0) {
-        // A handling suspended in a modal dialog still works with the data module.
         if (m_pendingEnd == TPendingEnd::None)
             m_pendingEnd = TPendingEnd::Close;
-        m_view.SendBackModalDialog();
-        StopWaiting();
         return;
     }
-    // Also a message box of the start-up, which waits for a click that an unattended terminal
-    // never gets.
-    m_view.SendBackModalDialog();
     CarryOutClose();
 }
 
@@ -76,12 +72,10 @@ void TSession::CarryOutClose()
 
 void TSession::PowerOffComputer()
 {
-    m_view.StopClock();
+    DecideEnd();
     if (m_handlingDepth > 0) {
         // Carried out when the handling ends; the dialogue that asked for it returns at once.
         m_pendingEnd = TPendingEnd::PowerOff;
-        m_view.SendBackModalDialog();
-        StopWaiting();
         return;
     }
     CarryOutPowerOff();
@@ -97,19 +91,24 @@ void TSession::CarryOutPowerOff()
         m_view.CloseProgramSoon();
 }
 
-void TSession::StopWaiting()
+void TSession::DecideEnd()
 {
+    m_gatedView.closeGate();
+    m_view.StopClock();
+    // Every modal window, also one stacked on another (a search's box over the search, the
+    // customer search over the free text), so that each nested wait returns.
+    m_view.SendBackModalDialog();
     // The handling may be waiting for the server, which could take the whole answer timeout.
-    if (DM)
-        DM->IBCConnection.stopWaiting();
+    if (m_dm)
+        m_dm->IBCConnection.stopWaiting();
 }
 
 void TSession::IdleTimeout()
 {
     // The handling that waits for the server needs the connection; the timer comes again.
-    if (DM && DM->IBCConnection.isWaiting())
+    if (m_dm && m_dm->IBCConnection.isWaiting())
         return;
     m_dialogue.view().StopIdleTimer();
-    if (DM && DM->IBCConnection.isConnected())
-        DM->IBCConnection.close();
+    if (m_dm && m_dm->IBCConnection.isConnected())
+        m_dm->IBCConnection.close();
 }

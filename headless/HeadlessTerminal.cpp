@@ -24,16 +24,15 @@ void THeadlessTerminal::click(TAnswerButton button)
 {
     if (!question.buttons.testFlag(button))
         throw std::runtime_error("button not shown: " + answerCode(button).toStdString());
-    idleTimerActive = false;
-    m_session.RunGuarded([this, button] { enter(answerCode(button)); });
+    input.clear();
+    m_session.Answer(button);
 }
 
 void THeadlessTerminal::type(const QString &characters)
 {
     for (const QChar c : characters) {
         input += c;
-        if (input.size() == 1)
-            m_session.ConnectAhead();
+        m_session.InputEdited(input);
     }
 }
 

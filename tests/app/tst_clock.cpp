@@ -9,6 +9,7 @@
 #include <QLabel>
 #include "app/InputEdit.h"
 #include <QPointer>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -169,22 +170,17 @@ private slots:
         QFETCH(QString, argument);
         QFETCH(int, powerOffs);
         MainWindowFixture f;
-        bool dataModuleDuringHandling = false;
         int powerOffsDuringHandling = -1;
+        // The start-up is one handling from its first step, the usage message of an unknown
+        // switch, to its disconnect.
         f.services.messageBox = [&](TMessageIcon, const QString &) {
             Clock::setFixed(todayAt(12, 0, 1));
             f.window().session().Tick();
-            dataModuleDuringHandling = f.window().session().dataModule() != nullptr;
             powerOffsDuringHandling = f.powerOff.calls;
         };
         Clock::setFixed(todayAt(11, 59));
-        TfrmMain &w = f.start({argument});
-        // The next input reconnects, which fails: its error is shown inside the handling.
-        w.session().dataModule()->IBCConnection.setDatabase(f.db.folder() + QStringLiteral("/fehlt.fdb"));
-        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
-        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        TfrmMain &w = f.start({argument, "/xyz"});
 
-        QVERIFY(dataModuleDuringHandling);
         QCOMPARE(powerOffsDuringHandling, 0);
         QVERIFY(!w.session().dataModule());
         QCOMPARE(f.powerOff.calls, powerOffs);
@@ -223,6 +219,38 @@ private slots:
         QVERIFY(!w.session().dataModule());
         QVERIFY(ctl<QTimer>(w, "tmClosing")->isActive());
         QVERIFY2(f.boxes.isEmpty(), qPrintable(f.boxes.value(0).second));
+    }
+
+    // Two modal windows stacked, a box over the search as a failed read shows it: the close time
+    // closes both, so that the handling below them returns and the program ends.
+    void decisionClosesStackedModalDialogs()
+    {
+        MainWindowFixture f;
+        f.db.exec("insert into MITARBEI (MINUMM, MINAME, MITATSTART, MIARBSTART, MIURLAB) values ('4711', 'Huber', ?, ?, ?)",
+                  {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
+        Clock::setFixed(todayAt(11, 59));
+        TfrmMain &w = f.start({"/e1200"});
+        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
+        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        QCOMPARE(w.session().dialogue().question(), 3);
+
+        int stacked = 0;
+        QTimer::singleShot(0, &w, [&] {
+            QTimer::singleShot(0, &w, [&] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    stacked += top->isVisible() && top->isModal() ? 1 : 0;
+                Clock::setFixed(todayAt(12, 0, 1));
+                w.session().Tick();
+            });
+            QMessageBox::critical(QApplication::activeModalWidget(), QStringLiteral("ZMK4"), QStringLiteral("Fehler"));
+        });
+        ctl<QPushButton>(w, "btSearch")->click();
+
+        QCOMPARE(stacked, 2);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(!(top->isVisible() && top->isModal()), qPrintable(top->objectName()));
+        QVERIFY(!w.session().dataModule());
+        QVERIFY(ctl<QTimer>(w, "tmClosing")->isActive());
     }
 
     void idleDisconnect()

@@ -45,9 +45,10 @@ private slots:
         QVERIFY(f.boxes().isEmpty());
         QVERIFY(!f.messageShown());
         f.enter(f.terminal->input);
-        QCOMPARE(f.boxes().size(), 1);
-        QCOMPARE(f.boxes().first().second, TDbConnection::kKeineVerbindung);
+        QVERIFY(f.boxes().isEmpty());
+        QCOMPARE(f.terminal->message.value_or(QString()), TDbConnection::kKeineVerbindung);
         QCOMPARE(f.state(), 1);
+        f.enter(QString());
 
         // Reachable again: the next input connects and is served.
         connection.setDatabase(database);

@@ -85,12 +85,16 @@ private slots:
         TfrmMain &w = f.create({"/pause", "/xyz", "/trevalmund"});
         QVERIFY(w.session().options().PauseDurcharbeiten);
         QVERIFY(!w.session().options().Trevalmund);
+        // Shown by the start-up, when the session it belongs to exists, and the start-up goes on.
+        QVERIFY(f.boxes.isEmpty());
+        TfrmMain &shown = f.start({"/pause", "/xyz", "/trevalmund"});
+        QCOMPARE(shown.session().dialogue().question(), 1);
         QCOMPARE(f.boxes.size(), 1);
         QCOMPARE(f.boxes.at(0).first, TMessageIcon::None);
         QCOMPARE(f.boxes.at(0).second,
                  QString("usage message\r\nParameter:  /nHHMM /tHHMM /eHHMM /pause /abwesend /trevalmund "
                          "/AB_Eingabe /TE_Eingabe /Pau_Eingabe /Regie_ohne_Text"));
-        for (QPushButton *key : {ctl<QPushButton>(w, "btKeybB"), ctl<QPushButton>(w, "btKeybM"), ctl<QPushButton>(w, "btKeybT"), ctl<QPushButton>(w, "btKeybH")})
+        for (QPushButton *key : {ctl<QPushButton>(shown, "btKeybB"), ctl<QPushButton>(shown, "btKeybM"), ctl<QPushButton>(shown, "btKeybT"), ctl<QPushButton>(shown, "btKeybH")})
             QVERIFY(key->isHidden());
 
         MainWindowFixture g;

@@ -94,6 +94,23 @@ private slots:
         QTest::newRow("SIGHUP, the session ends") << SIGHUP << QByteArray("zmk4: Programm endet: Signal SIGHUP\n");
     }
 
+    // An unknown switch: the usage message waits for a click while the clock ticks, and the
+    // terminal goes on; a signal closes the message and ends the program.
+    void unknownSwitchShowsUsageAndGoesOn()
+    {
+        TestDatabase db;
+        db.connection().close();
+        TProgram program(db.path(), {QStringLiteral("/xyz")});
+        QVERIFY2(program.waitForLog("zmk4: Start"), program.log().constData());
+        // Several ticks of the clock with the usage message open.
+        QTest::qWait(3000);
+        QVERIFY2(program.running(), program.log().constData());
+        program.signal(SIGTERM);
+        QVERIFY2(program.ended(kEndTimeoutMs), program.log().constData());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.log().contains("zmk4: Programm endet: Signal SIGTERM\n"), program.log().constData());
+    }
+
     // Up and waiting for the first input, the terminal ends at once and as a normal end.
     void endsOnSignal()
     {

@@ -21,6 +21,7 @@ class RecordingView : public TRecordingView
 {
 public:
     void ShowMessage(const QString &text) override { messages << text; }
+    void ShowUnsettled(const QString &text) override { messages << text; }
     void ShowThankYou() override { ++thankYous; }
     void ShowMessageBox(const QString &text) override { boxes << text; }
 

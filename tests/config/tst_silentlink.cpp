@@ -191,6 +191,11 @@ private slots:
     void closeDuringTheWait();
     void idleDisconnectOnASilentLink();
     void sigtermDuringTheStartUp();
+    void inputDuringTheConnectAhead_data();
+    void inputDuringTheConnectAhead();
+    void lostLinkStartsTheNextDialogueAfresh();
+    void pendingCommitIsWaitedFor_data();
+    void pendingCommitIsWaitedFor();
 
 private:
     QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
@@ -442,7 +447,7 @@ void TstSilentLink::serverRestartedBeforeTheInput()
 }
 
 // The server commits the booking and the answer never comes: the employee is told that the
-// database cannot be reached; with the link back, the next try says that the booking was made
+// database cannot be reached and that the next input looks the booking up; with the link back, the next try says that the booking was made
 // instead of refusing it as made elsewhere, and the next report books on from it.
 void TstSilentLink::commitWithoutAnswer_data()
 {
@@ -462,7 +467,8 @@ void TstSilentLink::commitWithoutAnswer()
     QVERIFY(ja);
 
     m_proxy->setMode(fault);
-    const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
+    // Not "no connection, try again": the booking may be stored, and the next input tells.
+    const std::optional<TShown> answer = terminal.answer(ja, TRecorder::kUngewiss);
     QVERIFY2(m_proxy->commitFault(), "the proxy saw no commit of a read-write transaction");
     QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
     qInfo("answered after %lld ms", answer->ms);
@@ -712,6 +718,133 @@ void TstSilentLink::sigtermDuringTheStartUp()
     qInfo("%s %lld ms after the signal", ended ? "ended" : "still running", clock.elapsed());
     QVERIFY2(ended, log.constData());
     QVERIFY2(log.contains("zmk4: Programm endet: Signal SIGTERM\n"), log.constData());
+}
+
+void TstSilentLink::inputDuringTheConnectAhead_data()
+{
+    QTest::addColumn<bool>("linkComesBack");
+    QTest::newRow("slow link") << true;
+    QTest::newRow("silent server") << false;
+}
+
+// The scanner's first character starts the connect after the idle disconnect and its Enter
+// arrives while the attach waits: the scan is taken when the connect ends, or, when the server
+// never answers, the employee reads that there is no connection. Never a bare first question.
+void TstSilentLink::inputDuringTheConnectAhead()
+{
+    QFETCH(bool, linkComesBack);
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    QVERIFY(!terminal->connected);
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    QTimer scanEnds;
+    scanEnds.setSingleShot(true);
+    QObject::connect(&scanEnds, &QTimer::timeout, [&] { terminal->enter(kAtWork); });
+    scanEnds.start(200);
+    if (linkComesBack)
+        QTimer::singleShot(1500, [&] { m_proxy->setMode(TTcpProxy::TMode::Forward); });
+    const std::optional<TShown> answer = terminal.answer(
+        [&] { terminal->type(kAtWork.left(1)); }, linkComesBack ? QStringLiteral("-") : TDbConnection::kKeineVerbindung);
+    if (linkComesBack) {
+        QVERIFY2(terminal.shown.isEmpty(), qPrintable(terminal.texts()));
+        QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
+        QCOMPARE(terminal->dialogue().state().mit, kAtWork);
+        return;
+    }
+    QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
+    QVERIFY2(answer->ms <= kAnswerBoundMs, qPrintable(QStringLiteral("answered after %1 ms").arg(answer->ms)));
+    QVERIFY2(!terminal.find(kNotAccepted), qPrintable(terminal.texts()));
+    QCOMPARE(terminal->dialogue().question(), int(quPersonalnummer));
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    nextScanWorks(terminal);
+}
+
+// A link lost inside one employee's report ends his dialogue: the next scan, once the link is
+// back, is another employee's personnel number and starts his dialogue, never an answer to the
+// first one's question.
+void TstSilentLink::lostLinkStartsTheNextDialogueAfresh()
+{
+    const QStringList before = bookingState();
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    const std::function<void()> activity = leadUpTo(TMoment::Activity, *terminal);
+    QVERIFY(activity);
+
+    m_proxy->setMode(TTcpProxy::TMode::Reset);
+    QVERIFY2(terminal.answer(activity, TDbConnection::kKeineVerbindung), qPrintable(terminal.texts()));
+    QVERIFY2(terminal->boxes.isEmpty(), "the lost link was shown in a box, not in the message window");
+    QCOMPARE(terminal->dialogue().question(), int(quPersonalnummer));
+    QVERIFY(terminal->dialogue().state().mit.isEmpty());
+    // Storno needs no server.
+    terminal->enter(QString());
+    terminal->enter(QString::fromUtf16(Cmd::Storno));
+    QCOMPARE(terminal->dialogue().question(), int(quPersonalnummer));
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    terminal->message.reset();
+    terminal->enter(kNotAtWork);
+    QCOMPARE(terminal->dialogue().state().mit, kNotAtWork);
+    QCOMPARE(terminal->dialogue().question(), int(quArbeitsbeginn));
+    QCOMPARE(bookingState(), before);
+}
+
+void TstSilentLink::pendingCommitIsWaitedFor_data()
+{
+    QTest::addColumn<bool>("commitsInTime");
+    QTest::newRow("commit goes through during the wait") << true;
+    QTest::newRow("still pending after the lock timeout") << false;
+}
+
+// A booking whose commit got no answer, while the transaction that wrote it is still pending on
+// the server (here a transaction of the test holding the employee's row as the booking left it):
+// the terminal never says "nicht gebucht" then. It waits for that transaction within the lock
+// timeout and tells what it did, or says that it cannot tell yet and looks again at the next input.
+void TstSilentLink::pendingCommitIsWaitedFor()
+{
+    QFETCH(bool, commitsInTime);
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
+    QVERIFY(ja);
+    m_proxy->setMode(TTcpProxy::TMode::SilentBeforeCommit);
+    const std::optional<TShown> unsettled = terminal.answer(ja, QStringLiteral("Keine Verbindung"));
+    QVERIFY2(unsettled && unsettled->text == TRecorder::kUngewiss, qPrintable(terminal.texts()));
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    // The dropped commit's transaction is gone once the server has noticed the closed link.
+    QVERIFY(QTest::qWaitFor([&] { return scalar("select count(*) from MON$TRANSACTIONS t join MON$ATTACHMENTS a "
+                                                "on a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID where a.MON$REMOTE_PROTOCOL "
+                                                "is not null and t.MON$STATE = 1 and a.MON$ATTACHMENT_ID <> "
+                                                "CURRENT_CONNECTION").toInt() == 0; },
+                            kGiveUpMs));
+
+    // The booking's write as it would land: the employee's activity start moved to 10:00.
+    TDbConnection pending;
+    configureTestServer(pending);
+    pending.open();
+    pending.startTransaction();
+    runChecked(pending, "update MITARBEI set MITATSTART = ? where MINUMM = ?", {today(10, 0), kAtWork});
+    if (commitsInTime)
+        QTimer::singleShot(kLockTimeout * 1000 / 2, [&] { pending.commit(); });
+    terminal->message.reset();
+    terminal.shown.clear();
+    terminal->enter(kNotAtWork);
+    if (commitsInTime) {
+        QVERIFY2(terminal.find(QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(kAtWork)),
+                 qPrintable(terminal.texts()));
+        return;
+    }
+    QVERIFY2(terminal.find(QStringLiteral("Personalnummer %1: Ob Ihre letzte Buchung gebucht ist, steht noch nicht fest.")
+                               .arg(kAtWork)),
+             qPrintable(terminal.texts()));
+    QVERIFY2(!terminal.texts().contains(QStringLiteral("nicht gebucht")), qPrintable(terminal.texts()));
+    // The pending transaction goes without effect; the next input tells the booking's fate.
+    pending.rollback();
+    terminal->message.reset();
+    terminal.shown.clear();
+    terminal->enter(kNotAtWork);
+    QVERIFY2(terminal.find(QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht").arg(kAtWork)),
+             qPrintable(terminal.texts()));
 }
 
 QTEST_GUILESS_MAIN(TstSilentLink)
