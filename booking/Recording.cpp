@@ -7,7 +7,7 @@
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "common/Log.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
 

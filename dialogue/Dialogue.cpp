@@ -8,9 +8,9 @@
 #include "booking/NightFrame.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbReadPause.h"
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 
 #include <QLocale>
 #include <QScopeGuard>

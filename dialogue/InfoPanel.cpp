@@ -8,7 +8,7 @@
 #include "booking/NightFrame.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QLocale>
 

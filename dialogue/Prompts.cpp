@@ -3,7 +3,7 @@
 #include "dialogue/Dialogue.h"
 
 #include "dialogue/ActivityKind.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "common/Log.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 

@@ -3,7 +3,7 @@
 #include "booking/Recording.h"
 #include "booking/RecordingView.h"
 #include "common/DateTime.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
