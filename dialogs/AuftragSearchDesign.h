@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 #include <QStringList>
 

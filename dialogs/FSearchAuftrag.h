@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 // The order search: open orders that have an order number.
 class TFrmSearchAuftrag : public TFrmSearch

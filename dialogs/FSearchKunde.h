@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 // The customer search. Called with a key, it narrows the list to the key's first character
 // and selects the nearest customer; called without one, it keeps the key search of the last call.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 // The employee search, over all employees (also those who have left).
 class TFrmSearchMitarbeiter : public TFrmSearch

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 // The offer search: open orders, narrowed by order number, returning the offer number.
 class TFrmSearchOffert : public TFrmSearch

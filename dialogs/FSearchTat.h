@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 // The activity search: activities that are their own booking activity.
 class TFrmSearchTat : public TFrmSearch

@@ -1,4 +1,4 @@
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
