@@ -34,12 +34,12 @@ struct TDialogueState : TRecordingFields
 // The question-and-answer dialogue of one employee after the other: the questions and their
 // handlers, the entries by hand, the recording and the panel's figures. It works on the data
 // module the session hands it and shows itself through its view.
-class TDialogue : private TCommandLineOptions, private TDialogueState
+class TDialogue
 {
 public:
     explicit TDialogue(IDialogueView &view);
 
-    void SetOptions(const TCommandLineOptions &options) { static_cast<TCommandLineOptions &>(*this) = options; }
+    void SetOptions(const TCommandLineOptions &options) { m_options = options; }
 
     // The data module to work on; none after the power-off or the close decision.
     void SetDataModule(TDM *dm) { DM = dm; }
@@ -52,7 +52,7 @@ public:
     void ResetDialogue();
     void RefreshInfoPanel();
     // Forgets the orders of a dialogue that the power-off ends.
-    void DropOrders() { auf.clear(); }
+    void DropOrders() { m_state.auf.clear(); }
 
     // A message box, with no read kept open while it waits.
     void ShowMessageBox(TMessageIcon icon, const QString &text);
@@ -66,8 +66,8 @@ public:
     void SettleBooking();
 
     IDialogueView &view() { return m_view; }
-    int question() const { return qu; }
-    const TDialogueState &state() const { return *this; }
+    int question() const { return m_state.qu; }
+    const TDialogueState &state() const { return m_state; }
 
 private:
     // questions (Dialogue.cpp, ManualEntry.cpp)
@@ -121,6 +121,8 @@ private:
     bool Record(TRecording kind, const std::function<bool(TRecorder &recorder)> &operation);
 
     IDialogueView &m_view;
+    TCommandLineOptions m_options;
+    TDialogueState m_state;
     TDM *DM = nullptr;
     std::optional<TUnsettledBooking> m_unsettled;
     int m_messagesShown = 0;

@@ -44,25 +44,25 @@ void TDialogue::RefreshInfoPanel()
     }
 
     double h = 0; // hours of the open interval, less its break
-    if (!mit.isEmpty()) {
+    if (!m_state.mit.isEmpty()) {
         if (!m_employeeRowCurrent)
-            DM->tbMitarbei.findKey({mit});
+            DM->tbMitarbei.findKey({m_state.mit});
         panel.mitarbeiter = QStringLiteral("Mitarbeiter: ") + DM->tbMitarbei.field(QStringLiteral("MINAME")).asString();
         const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
-        if (!tatStart.isNull() && qu != 2) {
-            QString interval = QStringLiteral("Intervall: ") + hhmm(tatStart.asDateTime()) + QStringLiteral(" - ") + hhmm(ScanZeit);
-            if (PausenDauer != -1)
-                interval += QStringLiteral(" Pau:") + QString::number(PausenDauer) + QStringLiteral("min");
+        if (!tatStart.isNull() && m_state.qu != 2) {
+            QString interval = QStringLiteral("Intervall: ") + hhmm(tatStart.asDateTime()) + QStringLiteral(" - ") + hhmm(m_state.ScanZeit);
+            if (m_state.PausenDauer != -1)
+                interval += QStringLiteral(" Pau:") + QString::number(m_state.PausenDauer) + QStringLiteral("min");
             panel.zeitintervall = interval;
 
             UpdateBreakCache();
-            h = (ScanZeit - tatStart.asDateTime()) * 24 - LastPC_Pause;
+            h = (m_state.ScanZeit - tatStart.asDateTime()) * 24 - LastPC_Pause;
             // The day whose bookings count: a night worker's night is booked on its first date.
-            const int day = NightFrame::date(ScanZeit, nacht);
+            const int day = NightFrame::date(m_state.ScanZeit, m_state.nacht);
             const TDateTime monday = day - DateTime::dayOfWeek(day) + 1;
 
             TDbQuery &q = DM->qryMitData;
-            q.setParam(QStringLiteral("MINUMM"), mit);
+            q.setParam(QStringLiteral("MINUMM"), m_state.mit);
             q.setParamDate(QStringLiteral("MONTAG"), monday);
             q.setParamDate(QStringLiteral("TAG"), day);
             q.open();
@@ -76,14 +76,14 @@ void TDialogue::RefreshInfoPanel()
     }
 
     QString art;
-    if (!tat.isEmpty()) {
-        DM->tbTat.findKey({tat});
+    if (!m_state.tat.isEmpty()) {
+        DM->tbTat.findKey({m_state.tat});
         panel.tat = QString::fromUtf8("Tätigkeit: ") + DM->tbTat.field(QStringLiteral("TANAME")).asString();
         art = DM->tbTat.field(QStringLiteral("TATART")).asString();
     }
 
-    for (int i = 0; i < auf.size() && i <= 6; ++i) {
-        const TAuftrag &a = auf.at(i);
+    for (int i = 0; i < m_state.auf.size() && i <= 6; ++i) {
+        const TAuftrag &a = m_state.auf.at(i);
         if (i == 0) {
             panel.ofNumm = QStringLiteral("Offert: ") + a.OfNumm;
             panel.aNumm = QStringLiteral("Auftrag: ") + a.ANumm;
@@ -106,7 +106,7 @@ void TDialogue::RefreshInfoPanel()
             panel.auftragRest.text = QStringLiteral("Auftrag: %1 Rest: %2").arg(fixed(soll, 2), fixed(rest, 2));
             panel.auftragRest.warning = rest < 0;
 
-            if (DM->tbAufsstd.findKey({a.OfNumm, tat})) {
+            if (DM->tbAufsstd.findKey({a.OfNumm, m_state.tat})) {
                 const double tatSoll = DM->tbAufsstd.field(QStringLiteral("ASSOLLSTD")).asFloat();
                 const double tatRest = tatSoll - DM->tbAufsstd.field(QStringLiteral("ASISTSTD")).asFloat() - h;
                 panel.tatRest.text = QString::fromUtf8("Tätigkeit: %1 Rest: %2").arg(fixed(tatSoll, 2), fixed(tatRest, 2));
@@ -143,37 +143,37 @@ void TDialogue::RefreshInfoPanel()
 
 void TDialogue::UpdateBreakCache()
 {
-    if (LastPC_Mit == mit && LastPC_Scanzeit == ScanZeit)
+    if (LastPC_Mit == m_state.mit && LastPC_Scanzeit == m_state.ScanZeit)
         return;
 
     const TDateTime tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
     TZeiterfassung booking(DM->IBCConnection);
-    booking.setMitarbeiter(mit);
+    booking.setMitarbeiter(m_state.mit);
     booking.setDatum(DateTime::datePart(DM->tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime()));
     // In the frame of the shift definition, as the booking reckons.
-    const double von = NightFrame::hours(tatStart, nacht);
-    const double bis = NightFrame::hours(ScanZeit, nacht);
+    const double von = NightFrame::hours(tatStart, m_state.nacht);
+    const double bis = NightFrame::hours(m_state.ScanZeit, m_state.nacht);
 
     double p = 0;
     double pb = 0;
-    if (PausenDauer == -1) {
+    if (m_state.PausenDauer == -1) {
         booking.CalcSumPausen(von, bis, p, pb, false);
     } else {
-        p = PausenDauer / 60.0;
+        p = m_state.PausenDauer / 60.0;
     }
     LastPC_Pause = p + pb;
-    LastPC_Mit = mit;
-    LastPC_Scanzeit = ScanZeit;
+    LastPC_Mit = m_state.mit;
+    LastPC_Scanzeit = m_state.ScanZeit;
 }
 
 void TDialogue::UpdateVacationCache()
 {
-    if (LastUrl_Mit == mit)
+    if (LastUrl_Mit == m_state.mit)
         return;
     TDbQuery &q = DM->qryUrlAnspruch;
-    q.setParam(QStringLiteral("MINUMM"), mit);
+    q.setParam(QStringLiteral("MINUMM"), m_state.mit);
     q.open();
     LastUrl = q.field(QStringLiteral("URL")).asFloat();
     q.close();
-    LastUrl_Mit = mit;
+    LastUrl_Mit = m_state.mit;
 }
