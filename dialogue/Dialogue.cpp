@@ -5,17 +5,18 @@
 
 #include "dialogue/ActivityKind.h"
 #include "dialogue/InputCode.h"
+#include "booking/DM.h"
 #include "booking/NightFrame.h"
+#include "booking/OrderClosure.h"
+#include "booking/ReportInterval.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
-#include "booking/DM.h"
-#include "data/DbReadPause.h"
 #include "config/DBIniFile.h"
+#include "data/DbReadPause.h"
 
 #include <QLocale>
 #include <QScopeGuard>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -23,26 +24,6 @@ namespace {
 const QString kNotSignedOff = QString::fromUtf8("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\r\n"
                                                 "Bitte lassen Sie die Zeiterfassung \r\n"
                                                 "des letzten Arbeitstages kontrollieren.");
-
-// A time of day in hundredths of an hour, rounded like the booked times.
-int hundredths(TDateTime moment)
-{
-    return static_cast<int>(std::lround(DateTime::roundHundredths(DateTime::hoursOfDay(moment)) * 100.0));
-}
-
-// A report must lie at least one hundredth of an hour after the start of the activity; only
-// the times of day count. A night-shift activity may run across midnight (the booking moves
-// such a period by twelve hours) and across noon, so for a night worker the report only has
-// to lie outside the first hundredth after the start on the clock face, which is the same
-// whether both times are moved by twelve hours or not.
-bool intervalTooShort(TDateTime start, TDateTime report, bool night)
-{
-    const int elapsed = hundredths(report) - hundredths(start);
-    if (!night)
-        return elapsed < 1;
-    constexpr int day = 2400;
-    return (elapsed % day + day) % day < 1;
-}
 
 // Key columns hold up to ten characters of ISO8859_1, and the database ignores trailing blanks
 // when it compares. A longer value, or one with a character outside the character set, cannot
@@ -57,27 +38,9 @@ bool canBeKey(const QString &value)
     return length <= kKeyLength && Latin1Text::isStorable(value);
 }
 
-// Work that begins at or after the night boundary is night shift; a start exactly on the
-// boundary must count as night on every date.
-bool startsNightShift(TDateTime workStart, TDateTime boundary)
+QString shortDate(TDateTime date)
 {
-    return DateTime::msecsOfDay(DateTime::timePart(workStart)) >= DateTime::msecsOfDay(boundary);
-}
-
-QString shortDate(const TDbField &date)
-{
-    return QLocale::system().toString(DateTime::toQDate(date.asDateTime()), QLocale::ShortFormat);
-}
-
-// Closed on the given day or earlier.
-bool closedBy(const TDbField &date, TDateTime day)
-{
-    return !date.isNull() && DateTime::datePart(date.asDateTime()) <= day;
-}
-
-QString orderClosedMessage(const TDbField &closed)
-{
-    return QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed));
+    return QLocale::system().toString(DateTime::toQDate(date), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -200,7 +163,7 @@ void TDialogue::IdentifyEmployee(const QString &value)
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
     const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
 
-    m_state.nacht = startsNightShift(workStart, m_options.Nachtgrenze);
+    m_state.nacht = NightFrame::startsNight(workStart, m_options.Nachtgrenze);
     // A night worker's working day is the day of his frame, which runs from noon to noon.
     m_state.NichtAbgemeldet = !tatStart.isNull()
                               && NightFrame::date(tatStart.asDateTime(), m_state.nacht) != NightFrame::date(m_state.ScanZeit, m_state.nacht);
@@ -213,7 +176,7 @@ void TDialogue::IdentifyEmployee(const QString &value)
         SetQuestion(quArbeitsbeginn);
     } else if (tatStart.isNull()) {
         SetQuestion(quArbeitsbeginn);
-    } else if (intervalTooShort(m_state.MiTatStart, m_state.ScanZeit, m_state.nacht)) {
+    } else if (ReportInterval::tooShort(m_state.MiTatStart, m_state.ScanZeit, m_state.nacht)) {
         ShowMessage(QStringLiteral("Das Zeitintervall ist zu kurz!"));
         ResetDialogue();
         return;
@@ -302,20 +265,18 @@ void TDialogue::HandleOrder(const QString &value)
     const auto closer = qScopeGuard([this] { DM->tbAuftrag.close(); });
     if (!FindOrderOrOffer(value))
         return;
-    // The first order of a report must still be open after today; further orders may have been
-    // closed today, after the work on them.
     const bool first = m_state.qu == quAuftrag || m_state.qu == quOffert;
-    const TDateTime today = Clock::Date();
-    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, first ? today : today - 1)) {
-        ShowMessage(orderClosedMessage(closed));
+    const TOrderClosure closure = TOrderClosure::of(DM->tbAuftrag, first, Clock::Date());
+    switch (closure.kind) {
+    case TOrderClosure::TKind::Closed:
+        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closure.since)));
         return;
-    }
-    const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
-    if (first && closedBy(productionClosed, today)) {
+    case TOrderClosure::TKind::ProductionClosed:
         ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
-                        .arg(shortDate(productionClosed)));
+                        .arg(shortDate(closure.since)));
         return;
+    case TOrderClosure::TKind::Open:
+        break;
     }
     AddCurrentOrder();
     SetQuestion(first && m_state.TABDEZeit ? quAuftragEndeStunden : quAbschluss);

@@ -3,6 +3,7 @@
 #include "dialogue/CommandLine.h"
 #include "dialogue/DialogueView.h"
 #include "dialogue/Question.h"
+#include "booking/PanelFigures.h"
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"
 
@@ -98,9 +99,10 @@ private:
     // prompts (Prompts.cpp)
     void SetQuestion(int n);
 
-    // information panel (InfoPanel.cpp)
-    void UpdateBreakCache();
-    void UpdateVacationCache();
+    // information panel (InfoPanel.cpp): the employee's lines, which give the hours of his open
+    // interval, and the first order's
+    double ShowEmployee(TPanelDisplay &panel);
+    void ShowFirstOrder(TPanelDisplay &panel, const TAuftrag &a, double h);
 
     // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
     // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
@@ -129,12 +131,5 @@ private:
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
 
-    // The panel's break, reckoned once per employee and moment.
-    QString LastPC_Mit;
-    TDateTime LastPC_Scanzeit = 0;
-    double LastPC_Pause = 0;
-    // The vacation entitlement of the employee being served, read once per dialogue: the
-    // database reckons it from the employee's whole year.
-    QString LastUrl_Mit;
-    double LastUrl = 0;
+    TPanelFigures m_figures;
 };

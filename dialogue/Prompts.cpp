@@ -76,7 +76,7 @@ void TDialogue::ResetDialogue()
         DM->CloseAllTables();
     m_state.mit.clear();
     // The next dialogue reads the vacation entitlement afresh, even for the same employee.
-    LastUrl_Mit.clear();
+    m_figures.ForgetVacation();
     m_state.tat.clear();
     m_state.ZeiterfaMemo.clear();
     m_state.PausenDauer = -1;
