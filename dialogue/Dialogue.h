@@ -71,7 +71,7 @@ public:
     const TDialogueState &state() const { return m_state; }
 
 private:
-    // questions (Dialogue.cpp, ManualEntry.cpp)
+    // questions (Dialogue.cpp)
     bool HandleState(const QString &value);
     // Whatever way question 1 ends without an employee, the tables are closed again and the
     // idle timer runs, so that an unattended terminal drops its connection.
@@ -90,7 +90,24 @@ private:
     bool FindOrderOrOffer(const QString &value);
     void HandleCompletion(const QString &value);
     void HandleSureToWorkOn(const QString &value);
+    // entries by hand (ManualEntry.cpp)
+    // A time given by hand, asked as hours and then as minutes: the minute question follows its
+    // hour question.
+    struct TTimeEntry
+    {
+        int hourQuestion;
+        int &hour;
+        int &minute;
+    };
+    // The time entry whose hour or minute question is asked; none at the break question.
+    std::optional<TTimeEntry> TimeEntryAsked();
     bool HandleManualEntry(const QString &value);
+    void TakeBreakMinutes(int n);
+    void TakeEnteredTime(int hourQuestion, TDateTime entered);
+    // The end of the work on the first order, for the report (question 5 and 6).
+    void TakeOrderEnd(TDateTime entered);
+    // The end of the running activity given afterwards (questions 13 and 14).
+    void TakeActivityEnd(TDateTime entered);
     void SearchKeyIntoInput();
     // The kind of the activity chosen in state 3: the current row of the activity table.
     QString ActivityType() const;
