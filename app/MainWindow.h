@@ -80,6 +80,19 @@ private:
     void StartSession();
     // layout (MainWindowLayout.cpp)
     void CreateControls();
+    // The banner: the gradient, the question on it and the countdown warning above it.
+    void CreateBanner();
+    // Clock and date, the input field with OK, the answer buttons and the letter keys.
+    void CreateInputAndAnswers();
+    void CreateKeypad();
+    // The group "Eingaben" with the panel's lines.
+    void CreatePanelGroup();
+    void SetTabOrder();
+    // The controls that follow the window's right edge.
+    void AnchorControls();
+    // An answer button of the right columns, and a key of the keypads.
+    QPushButton *MakeAnswer(const char *name, int x, int y, const QString &caption);
+    QPushButton *MakeKey(QWidget *parent, const char *name, int x, int y, const QString &caption);
     void ApplyAnchors();
     void DrawMessageBackground();
     static void SetTextColor(QWidget *control, const QColor &color);

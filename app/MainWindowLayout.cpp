@@ -36,6 +36,33 @@ QFont uiFont(int pixelSize)
     return font;
 }
 
+QPushButton *makeButton(QWidget *parent, const char *name, const QRect &geometry, const QString &caption, int px)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    b->setFont(uiFont(px));
+    return b;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, int px)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    l->setFont(uiFont(px));
+    return l;
+}
+
+// A raised panel with its text in the middle: the clock and the date.
+QLabel *makePanel(QWidget *parent, const char *name, const QRect &geometry, int px)
+{
+    QLabel *p = makeLabel(parent, name, geometry, px);
+    p->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    p->setAlignment(Qt::AlignCenter);
+    return p;
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &services, QWidget *parent)
@@ -95,121 +122,136 @@ void TfrmMain::StartSession()
         close();
 }
 
-void TfrmMain::CreateControls()
+QPushButton *TfrmMain::MakeAnswer(const char *name, int x, int y, const QString &caption)
 {
-    const auto button = [](QWidget *parent, int x, int y, int w, int h, const QString &caption, int px) {
-        auto *b = new QPushButton(caption, parent);
-        b->setGeometry(x, y, w, h);
-        b->setFont(uiFont(px));
-        return b;
-    };
-    const auto label = [](QWidget *parent, int x, int y, int w, int h, int px) {
-        auto *l = new QLabel(parent);
-        l->setGeometry(x, y, w, h);
-        l->setFont(uiFont(px));
-        return l;
-    };
-    const auto panel = [](QWidget *parent, int x, int y, int w, int h, int px) {
-        auto *p = new QLabel(parent);
-        p->setGeometry(x, y, w, h);
-        p->setFont(uiFont(px));
-        p->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        p->setAlignment(Qt::AlignCenter);
-        return p;
-    };
-    const auto answer = [this, &button](int x, int y, const QString &caption) {
-        QPushButton *b = button(this, x, y, 225, 49, caption, 19);
-        connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btJAClick(b); }); });
-        return b;
-    };
-    const auto key = [this, &button](QWidget *parent, int x, int y, const QString &caption) {
-        QPushButton *b = button(parent, x, y, 57, 57, caption, 32);
-        connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btKeyb1Click(b); }); });
-        return b;
-    };
+    QPushButton *b = makeButton(this, name, {x, y, 225, 49}, caption, 19);
+    connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btJAClick(b); }); });
+    return b;
+}
 
-    // Creation order is stacking order: the labels lie on the banner, the check box on top.
+QPushButton *TfrmMain::MakeKey(QWidget *parent, const char *name, int x, int y, const QString &caption)
+{
+    QPushButton *b = makeButton(parent, name, {x, y, 57, 57}, caption, 32);
+    connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btKeyb1Click(b); }); });
+    return b;
+}
+
+void TfrmMain::CreateBanner()
+{
     pbMessage = new TPaintBox([this](QPainter &painter) { pbMessagePaint(painter); }, this);
+    pbMessage->setObjectName(QStringLiteral("pbMessage"));
     pbMessage->setGeometry(8, 48, 836, 81);
 
     // The whole room between the date and the time panels: the countdown warnings are longer
     // than the designed width in the wider faces of other systems.
-    lbAchtung = label(this, 192, 8, 465, 30, 21);
+    lbAchtung = makeLabel(this, "lbAchtung", {192, 8, 465, 30}, 21);
     SetTextColor(lbAchtung, QColor(255, 0, 0));
     lbAchtung->hide();
 
-    lbMessage = label(this, 11, 72, 833, 57, 29);
+    lbMessage = makeLabel(this, "lbMessage", {11, 72, 833, 57}, 29);
     lbMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Transparent: the yellow of its colour is never painted, the gradient shows through.
     QPalette messagePalette = lbMessage->palette();
     messagePalette.setColor(QPalette::Window, Qt::yellow);
     lbMessage->setPalette(messagePalette);
+}
 
-    btArbBegEingabe = answer(345, 457, QStringLiteral("Arbeits&beg.eingabe"));
-    btArbeitsende = answer(345, 456, QStringLiteral("&Arbeitsende"));
-    pnlUhrzeit = panel(this, 662, 2, 185, 41, 27);
-    pnlDatum = panel(this, 2, 2, 185, 41, 27);
+void TfrmMain::CreateInputAndAnswers()
+{
+    btArbBegEingabe = MakeAnswer("btArbBegEingabe", 345, 457, QStringLiteral("Arbeits&beg.eingabe"));
+    btArbeitsende = MakeAnswer("btArbeitsende", 345, 456, QStringLiteral("&Arbeitsende"));
+    pnlUhrzeit = makePanel(this, "pnlUhrzeit", {662, 2, 185, 41}, 27);
+    pnlDatum = makePanel(this, "pnlDatum", {2, 2, 185, 41}, 27);
 
     edInput = new TInputEdit(QStringLiteral("EDINPUT"), this);
+    edInput->setObjectName(QStringLiteral("edInput"));
     edInput->setGeometry(354, 135, 217, 45);
     edInput->setFont(uiFont(27));
     connect(edInput, &QLineEdit::textEdited, this, [this](const QString &text) { m_session->InputEdited(text); });
 
-    btOK = button(this, 378, 181, 151, 49, QStringLiteral("OK"), 27);
+    btOK = makeButton(this, "btOK", {378, 181, 151, 49}, QStringLiteral("OK"), 27);
     connect(btOK, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btOKClick(); }); });
-    btJA = button(this, 345, 401, 113, 49, QStringLiteral("&Ja"), 19);
+    btJA = makeButton(this, "btJA", {345, 401, 113, 49}, QStringLiteral("&Ja"), 19);
     connect(btJA, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btJA); }); });
-    btNEIN = button(this, 465, 400, 105, 49, QStringLiteral("&Nein"), 19);
+    btNEIN = makeButton(this, "btNEIN", {465, 400, 105, 49}, QStringLiteral("&Nein"), 19);
     connect(btNEIN, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btNEIN); }); });
-    btWeitAuf = answer(345, 512, QStringLiteral("&Weiterer Auftrag"));
-    btEnde = answer(592, 456, QStringLiteral("&Programmende"));
-    btStorno = answer(592, 456, QStringLiteral("&Storno"));
-    btText = answer(345, 344, QStringLiteral("&Texteingabe"));
-    btSearch = answer(345, 288, QStringLiteral("A&uftragssuche"));
-    btKeinePause = answer(346, 567, QStringLiteral("Pause &durchgearbeitet"));
-    btKeinePauseArbEnd = answer(592, 568, QStringLiteral("P. du&rchgearb. Arb-ende"));
+    btWeitAuf = MakeAnswer("btWeitAuf", 345, 512, QStringLiteral("&Weiterer Auftrag"));
+    btEnde = MakeAnswer("btEnde", 592, 456, QStringLiteral("&Programmende"));
+    btStorno = MakeAnswer("btStorno", 592, 456, QStringLiteral("&Storno"));
+    btText = MakeAnswer("btText", 345, 344, QStringLiteral("&Texteingabe"));
+    btSearch = MakeAnswer("btSearch", 345, 288, QStringLiteral("A&uftragssuche"));
+    btKeinePause = MakeAnswer("btKeinePause", 346, 567, QStringLiteral("Pause &durchgearbeitet"));
+    btKeinePauseArbEnd = MakeAnswer("btKeinePauseArbEnd", 592, 568, QStringLiteral("P. du&rchgearb. Arb-ende"));
 
-    btKeybB = key(this, 787, 143, QStringLiteral("B"));
-    btKeybM = key(this, 787, 206, QStringLiteral("M"));
-    btKeybT = key(this, 787, 271, QStringLiteral("T"));
-    btKeybH = key(this, 787, 334, QStringLiteral("H"));
+    btKeybB = MakeKey(this, "btKeybB", 787, 143, QStringLiteral("B"));
+    btKeybM = MakeKey(this, "btKeybM", 787, 206, QStringLiteral("M"));
+    btKeybT = MakeKey(this, "btKeybT", 787, 271, QStringLiteral("T"));
+    btKeybH = MakeKey(this, "btKeybH", 787, 334, QStringLiteral("H"));
+}
 
+void TfrmMain::CreateKeypad()
+{
     GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(577, 135, 207, 266);
-    btKeyb7 = key(GroupBox1, 11, 8, QStringLiteral("7"));
-    btKeyb8 = key(GroupBox1, 75, 8, QStringLiteral("8"));
-    btKeyb9 = key(GroupBox1, 139, 8, QStringLiteral("9"));
-    btKeyb6 = key(GroupBox1, 139, 72, QStringLiteral("6"));
-    btKeyb5 = key(GroupBox1, 75, 72, QStringLiteral("5"));
-    btKeyb4 = key(GroupBox1, 11, 72, QStringLiteral("4"));
-    btKeyb1 = key(GroupBox1, 11, 136, QStringLiteral("1"));
-    btKeyb2 = key(GroupBox1, 75, 136, QStringLiteral("2"));
-    btKeyb3 = key(GroupBox1, 139, 136, QStringLiteral("3"));
-    btEntf = button(GroupBox1, 123, 200, 73, 57, QStringLiteral("Entf"), 32);
+    btKeyb7 = MakeKey(GroupBox1, "btKeyb7", 11, 8, QStringLiteral("7"));
+    btKeyb8 = MakeKey(GroupBox1, "btKeyb8", 75, 8, QStringLiteral("8"));
+    btKeyb9 = MakeKey(GroupBox1, "btKeyb9", 139, 8, QStringLiteral("9"));
+    btKeyb6 = MakeKey(GroupBox1, "btKeyb6", 139, 72, QStringLiteral("6"));
+    btKeyb5 = MakeKey(GroupBox1, "btKeyb5", 75, 72, QStringLiteral("5"));
+    btKeyb4 = MakeKey(GroupBox1, "btKeyb4", 11, 72, QStringLiteral("4"));
+    btKeyb1 = MakeKey(GroupBox1, "btKeyb1", 11, 136, QStringLiteral("1"));
+    btKeyb2 = MakeKey(GroupBox1, "btKeyb2", 75, 136, QStringLiteral("2"));
+    btKeyb3 = MakeKey(GroupBox1, "btKeyb3", 139, 136, QStringLiteral("3"));
+    btEntf = makeButton(GroupBox1, "btEntf", {123, 200, 73, 57}, QStringLiteral("Entf"), 32);
     connect(btEntf, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btEntfClick(); }); });
-    btKeyb0 = key(GroupBox1, 11, 200, QStringLiteral("0"));
+    btKeyb0 = MakeKey(GroupBox1, "btKeyb0", 11, 200, QStringLiteral("0"));
+}
 
+void TfrmMain::CreatePanelGroup()
+{
     GroupBox2 = new QGroupBox(QStringLiteral("Eingaben"), this);
+    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     GroupBox2->setGeometry(8, 135, 331, 481);
     GroupBox2->setFont(uiFont(21));
-    lbMitarbeiter = label(GroupBox2, 8, 35, 119, 30, 21);
-    lbZeitintervall = label(GroupBox2, 8, 64, 125, 30, 21);
-    lbTat = label(GroupBox2, 8, 151, 44, 30, 21);
-    lbANumm = label(GroupBox2, 8, 209, 95, 30, 21);
-    lbAKunde = label(GroupBox2, 8, 238, 90, 30, 21);
-    lbGegenSt = label(GroupBox2, 8, 268, 94, 30, 21);
-    lbFertigBis = label(GroupBox2, 8, 297, 95, 30, 21);
-    lbAuftragRest = label(GroupBox2, 8, 326, 126, 30, 21);
-    lbTatRest = label(GroupBox2, 8, 355, 83, 30, 21);
-    lbWeitAuf1 = label(GroupBox2, 8, 384, 103, 30, 21);
-    lbWeitAuf2 = label(GroupBox2, 8, 413, 103, 30, 21);
-    lbWeitAuf3 = label(GroupBox2, 8, 442, 103, 30, 21);
-    lbSummen = label(GroupBox2, 8, 93, 99, 30, 21);
-    lbOfNumm = label(GroupBox2, 8, 180, 104, 30, 21);
-    lbUrlAnspr = label(GroupBox2, 8, 122, 97, 30, 21);
+    // Each line at its designed place and width, in the designed creation order.
+    struct TLineDesign
+    {
+        QLabel *TfrmMain::*label;
+        const char *name;
+        QRect geometry;
+    };
+    const TLineDesign lines[] = {
+        {&TfrmMain::lbMitarbeiter, "lbMitarbeiter", {8, 35, 119, 30}},
+        {&TfrmMain::lbZeitintervall, "lbZeitintervall", {8, 64, 125, 30}},
+        {&TfrmMain::lbTat, "lbTat", {8, 151, 44, 30}},
+        {&TfrmMain::lbANumm, "lbANumm", {8, 209, 95, 30}},
+        {&TfrmMain::lbAKunde, "lbAKunde", {8, 238, 90, 30}},
+        {&TfrmMain::lbGegenSt, "lbGegenSt", {8, 268, 94, 30}},
+        {&TfrmMain::lbFertigBis, "lbFertigBis", {8, 297, 95, 30}},
+        {&TfrmMain::lbAuftragRest, "lbAuftragRest", {8, 326, 126, 30}},
+        {&TfrmMain::lbTatRest, "lbTatRest", {8, 355, 83, 30}},
+        {&TfrmMain::lbWeitAuf1, "lbWeitAuf1", {8, 384, 103, 30}},
+        {&TfrmMain::lbWeitAuf2, "lbWeitAuf2", {8, 413, 103, 30}},
+        {&TfrmMain::lbWeitAuf3, "lbWeitAuf3", {8, 442, 103, 30}},
+        {&TfrmMain::lbSummen, "lbSummen", {8, 93, 99, 30}},
+        {&TfrmMain::lbOfNumm, "lbOfNumm", {8, 180, 104, 30}},
+        {&TfrmMain::lbUrlAnspr, "lbUrlAnspr", {8, 122, 97, 30}},
+    };
+    for (const TLineDesign &line : lines)
+        this->*line.label = makeLabel(GroupBox2, line.name, line.geometry, 21);
+}
 
-    btPauseEing = answer(592, 512, QStringLiteral("&Pause eingeben"));
-    btTatEndEingabe = answer(592, 400, QString::fromUtf8("nachträgliche Eingabe"));
+void TfrmMain::CreateControls()
+{
+    // Creation order is stacking order: the labels lie on the banner, the check box on top, the
+    // buttons of the right column over the keypad's lower edge.
+    CreateBanner();
+    CreateInputAndAnswers();
+    CreateKeypad();
+    CreatePanelGroup();
+    btPauseEing = MakeAnswer("btPauseEing", 592, 512, QStringLiteral("&Pause eingeben"));
+    btTatEndEingabe = MakeAnswer("btTatEndEingabe", 592, 400, QString::fromUtf8("nachträgliche Eingabe"));
 
     m_answerButtons = {
         {btJA, TAnswerButton::Ja},
@@ -228,6 +270,7 @@ void TfrmMain::CreateControls()
     };
 
     cbxConnect = new QCheckBox(this);
+    cbxConnect->setObjectName(QStringLiteral("cbxConnect"));
     cbxConnect->setGeometry(816, 48, 26, 17);
     cbxConnect->setEnabled(false);
     cbxConnect->setFocusPolicy(Qt::NoFocus);
@@ -250,68 +293,16 @@ void TfrmMain::CreateControls()
     tmInaktiv->setInterval(60000);
     connect(tmInaktiv, &QTimer::timeout, this, [this] { m_session->RunGuarded([this] { m_session->IdleTimeout(); }); });
 
-    // The designed names, by which tests and tools find the controls.
-    const std::pair<QObject *, const char *> named[] = {
-        {pbMessage, "pbMessage"},
-        {lbAchtung, "lbAchtung"},
-        {lbMessage, "lbMessage"},
-        {btArbBegEingabe, "btArbBegEingabe"},
-        {btArbeitsende, "btArbeitsende"},
-        {pnlUhrzeit, "pnlUhrzeit"},
-        {pnlDatum, "pnlDatum"},
-        {edInput, "edInput"},
-        {btOK, "btOK"},
-        {btJA, "btJA"},
-        {btNEIN, "btNEIN"},
-        {btWeitAuf, "btWeitAuf"},
-        {btEnde, "btEnde"},
-        {btStorno, "btStorno"},
-        {btText, "btText"},
-        {btSearch, "btSearch"},
-        {btKeinePause, "btKeinePause"},
-        {btKeinePauseArbEnd, "btKeinePauseArbEnd"},
-        {btKeybB, "btKeybB"},
-        {btKeybM, "btKeybM"},
-        {btKeybT, "btKeybT"},
-        {btKeybH, "btKeybH"},
-        {GroupBox1, "GroupBox1"},
-        {btKeyb7, "btKeyb7"},
-        {btKeyb8, "btKeyb8"},
-        {btKeyb9, "btKeyb9"},
-        {btKeyb6, "btKeyb6"},
-        {btKeyb5, "btKeyb5"},
-        {btKeyb4, "btKeyb4"},
-        {btKeyb1, "btKeyb1"},
-        {btKeyb2, "btKeyb2"},
-        {btKeyb3, "btKeyb3"},
-        {btEntf, "btEntf"},
-        {btKeyb0, "btKeyb0"},
-        {GroupBox2, "GroupBox2"},
-        {lbMitarbeiter, "lbMitarbeiter"},
-        {lbZeitintervall, "lbZeitintervall"},
-        {lbTat, "lbTat"},
-        {lbANumm, "lbANumm"},
-        {lbAKunde, "lbAKunde"},
-        {lbGegenSt, "lbGegenSt"},
-        {lbFertigBis, "lbFertigBis"},
-        {lbAuftragRest, "lbAuftragRest"},
-        {lbTatRest, "lbTatRest"},
-        {lbWeitAuf1, "lbWeitAuf1"},
-        {lbWeitAuf2, "lbWeitAuf2"},
-        {lbWeitAuf3, "lbWeitAuf3"},
-        {lbSummen, "lbSummen"},
-        {lbOfNumm, "lbOfNumm"},
-        {lbUrlAnspr, "lbUrlAnspr"},
-        {btPauseEing, "btPauseEing"},
-        {btTatEndEingabe, "btTatEndEingabe"},
-        {cbxConnect, "cbxConnect"},
-        {Timer1, "Timer1"},
-        {tmClosing, "tmClosing"},
-        {tmInaktiv, "tmInaktiv"},
-    };
-    for (const auto &[control, name] : named)
-        control->setObjectName(QString::fromLatin1(name));
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    tmClosing->setObjectName(QStringLiteral("tmClosing"));
+    tmInaktiv->setObjectName(QStringLiteral("tmInaktiv"));
 
+    SetTabOrder();
+    AnchorControls();
+}
+
+void TfrmMain::SetTabOrder()
+{
     // Tab order as designed; the panels and the disabled check box take no focus.
     pnlUhrzeit->setFocusPolicy(Qt::NoFocus);
     pnlDatum->setFocusPolicy(Qt::NoFocus);
@@ -323,7 +314,10 @@ void TfrmMain::CreateControls()
     };
     for (std::size_t i = 1; i < std::size(chain); ++i)
         setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
+}
 
+void TfrmMain::AnchorControls()
+{
     for (QWidget *w : {static_cast<QWidget *>(pbMessage), static_cast<QWidget *>(lbAchtung),
                        static_cast<QWidget *>(lbMessage), static_cast<QWidget *>(edInput)})
         m_anchored.append({w, w->geometry(), true});

@@ -7,7 +7,7 @@
 #include "common/Clock.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 #include "dialogs/SearchGrid.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "bench/Terminal.h"
 
-#include "dialogs/FSearchAuftrag.h"
+#include "dialogs/FSearch.h"
 
 TTerminal::TTerminal(const Connection &connection) : m_installation(connection)
 {

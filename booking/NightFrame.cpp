@@ -6,6 +6,11 @@ namespace {
 constexpr double kVersatz = 12;
 }
 
+bool startsNight(TDateTime workStart, TDateTime boundary)
+{
+    return DateTime::msecsOfDay(DateTime::timePart(workStart)) >= DateTime::msecsOfDay(boundary);
+}
+
 int date(TDateTime moment, bool nacht)
 {
     const int tag = DateTime::datePart(moment);

@@ -8,6 +8,11 @@
 // every comparison of his times is made in it. A day worker's frame is the clock itself.
 namespace NightFrame {
 
+// Whether work that began at workStart is a night shift: it began at the night boundary (a time
+// of day as a fraction of a day) or later. A start exactly on the boundary counts as night on
+// every date.
+bool startsNight(TDateTime workStart, TDateTime boundary);
+
 // The date in the frame: for a night worker, a moment before noon belongs to the day before.
 int date(TDateTime moment, bool nacht);
 

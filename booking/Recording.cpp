@@ -7,7 +7,7 @@
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "common/Log.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
 
@@ -168,8 +168,17 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
         QString zl;
         double zm = 0;
         ze.Zulagencheck(m_f.tat, ofNumm, QString(), bis - von - p - pb, zl, zm);
-        const int r = ze.Insert(m_f.tat, ofNumm, QString(), von, bis, p, pb, m_f.nacht ? kNachtKennz : QString(), zl,
-                                zm, 0, -1, m_f.ZeiterfaMemo, true);
+        const int r = ze.Insert({.TaNumm = m_f.tat,
+                                 .OfNumm = ofNumm,
+                                 .Anf = von,
+                                 .Ende = bis,
+                                 .GesPau = p,
+                                 .GesPauBez = pb,
+                                 .UeStdKz = m_f.nacht ? kNachtKennz : QString(),
+                                 .ZuKz = zl,
+                                 .ZuMe = zm,
+                                 .memo = m_f.ZeiterfaMemo,
+                                 .OptionExtraWegzulage = true});
         ShowInsertResult(r, ze.GetLastExceptionMessage());
         alleGebucht = alleGebucht && r == TZeiterfassung::Gebucht;
         if (!ofNumm.isEmpty() && r == TZeiterfassung::Gebucht)

@@ -2,7 +2,7 @@
 
 #include "booking/Hours.h"
 #include "common/ZmkError.h"
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 #include "data/DbConnection.h"
 
 #include <algorithm>

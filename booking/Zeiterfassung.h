@@ -64,10 +64,35 @@ public:
     // The most hours that Runden and the rounding to hundredths can take off a period.
     double RundungsSpielraum(bool ArbBeginn, bool ArbEnde) const;
 
+    // One period to book.
+    struct TPeriod
+    {
+        QString TaNumm;
+        // The offer; for an activity on orders found from the order when empty.
+        QString OfNumm;
+        QString ANumm;
+        // Start and end in the frame of the shift definition.
+        double Anf = 0;
+        double Ende = 0;
+        // The unpaid and the paid break of the whole period.
+        double GesPau = 0;
+        double GesPauBez = 0;
+        // The overtime code of every row; when empty, the shift's in its overtime zones.
+        QString UeStdKz;
+        // The allowance code ("..." for none) and its quantity.
+        QString ZuKz;
+        double ZuMe = 0;
+        int Stueck = 0;
+        // The start of the booking this one replaces; -1 for a new booking.
+        double edit = -1;
+        // The remark of the first row.
+        QString memo;
+        // Installation work earns the travel allowance on a row of its own.
+        bool OptionExtraWegzulage = false;
+    };
+
     // Writes the booking rows of the period [Anf, Ende]; returns an InsertResult.
-    int Insert(const QString &TaNumm, QString OfNumm, const QString &ANumm, double Anf, double Ende,
-               double GesPau, double GesPauBez, const QString &UeStdKz, const QString &ZuKz, double ZuMe,
-               int Stueck, double edit, QString memo, bool OptionExtraWegzulage);
+    int Insert(TPeriod period);
 
     // The allowance code and quantity of a period of dauer net hours of activity Tat.
     void Zulagencheck(const QString &Tat, const QString &Offert, const QString &Auftrag, double dauer,
@@ -81,6 +106,8 @@ private:
         QString bemer;
     };
     struct TRow;
+    struct TAllowances;
+    struct TActivityTerms;
 
     void LoadShift();
     // Reads the bookings of the employee and date once both are set.
@@ -92,6 +119,20 @@ private:
     void WriteRow(const TRow &row);
     // Deletes the booking that starts at edit and hands back its remark; false when there is none.
     bool DeleteReplacedBooking(double edit, QString &memo);
+
+    // the steps of Insert (ZeiterfassungInsert.cpp)
+    // False when the period overlaps a booking of the day; a replacement is first moved clear
+    // of neighbours it touches by up to a hundredth.
+    bool FitBetweenBookings(TPeriod &period, bool neu) const;
+    // Checks that the activity and the order or offer go together, finds the offer of an order.
+    TActivityTerms ReadActivity(TPeriod &period);
+    // The unpaid (p) and paid (pb) break of the piece [period.Anf, E] of a new booking.
+    void ShareBreaks(const TPeriod &period, double E, double arbeitsEnde, double &p, double &pb) const;
+    static void SetAllowance(TRow &row, const TPeriod &period, bool neu, const TAllowances &allowances);
+    // The rows of the work up to arbeitsEnde, split at the overtime zones; returns an InsertResult.
+    int WriteWorkRows(TPeriod &period, bool neu, double arbeitsEnde, const TAllowances &allowances);
+    void WriteTravelRow(const TPeriod &period, double arbeitsEnde, double ende, const TAllowances &allowances,
+                        double netto);
 
     TDbConnection &m_connection;
     TDbQuery qryDP;

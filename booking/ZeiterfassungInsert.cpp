@@ -33,6 +33,22 @@ struct TZeiterfassung::TRow
     QString bemer;
 };
 
+// The allowances of a period: the unit of the one given, and the activity's travel allowance
+// with its unit (empty when the period earns none).
+struct TZeiterfassung::TAllowances
+{
+    QString zuEinheit;
+    QString wegzulage;
+    QString wegEinheit;
+};
+
+// The activity's columns that decide how its period is booked.
+struct TZeiterfassung::TActivityTerms
+{
+    bool montage = false;
+    QString wegzulage;
+};
+
 void TZeiterfassung::WriteRow(const TRow &row)
 {
     FBookingsCurrent = false;
@@ -68,12 +84,176 @@ bool TZeiterfassung::DeleteReplacedBooking(double edit, QString &memo)
     return true;
 }
 
-int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString &ANumm, double Anf, double Ende,
-                           double GesPau, double GesPauBez, const QString &UeStdKz, const QString &ZuKz, double ZuMe,
-                           int Stueck, double edit, QString memo, bool OptionExtraWegzulage)
+bool TZeiterfassung::FitBetweenBookings(TPeriod &period, bool neu) const
+{
+    for (const TBooking &b : FBookings) {
+        if (!neu) {
+            if (Hours::same(b.anfang, period.edit))
+                continue;
+            // A replacement may touch its neighbours by up to a hundredth and is moved clear.
+            if (b.ende - 0.01 <= period.Anf + Hours::kSame && period.Anf < b.ende - Hours::kSame)
+                period.Anf += 0.01;
+            if (b.anfang < period.Ende - Hours::kSame && period.Ende <= b.anfang + 0.01 + Hours::kSame)
+                period.Ende -= 0.01;
+        }
+        // Touching is not overlapping.
+        if (period.Ende > b.anfang + Hours::kSame && period.Anf < b.ende - Hours::kSame)
+            return false;
+    }
+    return true;
+}
+
+TZeiterfassung::TActivityTerms TZeiterfassung::ReadActivity(TPeriod &period)
+{
+    if (!tbTat.findKey({period.TaNumm}))
+        throw EZmkError(QStringLiteral("Tätigkeit %1 nicht gefunden!").arg(period.TaNumm));
+    const QString art = tbTat.field(QStringLiteral("TATART")).asString();
+    const TActivityTerms terms{tbTat.field(QStringLiteral("TAMONT")).asBoolean(),
+                               tbTat.field(QStringLiteral("TAWEGZUL")).asString()};
+    if (art == QStringLiteral("P") || art == QStringLiteral("R")) {
+        if (period.ANumm.isEmpty() && period.OfNumm.isEmpty())
+            throw EZmkError(QStringLiteral("interner Fehler! Fehlender Auftrag!"));
+        if (period.OfNumm.isEmpty()) {
+            qryGetOfnumm.setParam(QStringLiteral("ANUMM"), period.ANumm);
+            qryGetOfnumm.open();
+            if (!qryGetOfnumm.eof())
+                period.OfNumm = qryGetOfnumm.field(0).asString();
+            qryGetOfnumm.close();
+        }
+    } else if (art == QStringLiteral("O")) {
+        if (period.OfNumm.isEmpty())
+            throw EZmkError(QStringLiteral("interner Fehler! Fehlendes Offert!"));
+    } else if (!period.ANumm.isEmpty() || !period.OfNumm.isEmpty()) {
+        throw EZmkError(QStringLiteral("interner Fehler! Tätigkeit ohne Auftrag !"));
+    }
+    return terms;
+}
+
+void TZeiterfassung::ShareBreaks(const TPeriod &period, double E, double arbeitsEnde, double &p, double &pb) const
+{
+    double rp = 0;
+    double rpb = 0;
+    CalcSumPausen(period.Anf, E, p, pb, false);
+    CalcSumPausen(E, arbeitsEnde, rp, rpb, false);
+    // A given break that covers every scheduled break still ahead puts its surplus into the
+    // earliest piece with room; a smaller one is used up in time order. The room is what the
+    // piece's paid break leaves, and that is no more than the paid break still to book: an
+    // entered break has none, and a paid window then holds unpaid break like any other time.
+    if (period.GesPau >= p + rp) {
+        const double room = E - period.Anf - p - std::min(pb, period.GesPauBez);
+        if (room > 0)
+            p += std::min(room, period.GesPau - p - rp);
+    } else if (period.GesPau <= p) {
+        p = period.GesPau;
+    }
+    if (period.GesPauBez >= pb + rpb) {
+        const double room = E - period.Anf - p - pb;
+        if (room > 0)
+            pb += std::min(room, period.GesPauBez - pb - rpb);
+    } else if (period.GesPauBez <= pb) {
+        pb = period.GesPauBez;
+    }
+}
+
+void TZeiterfassung::SetAllowance(TRow &row, const TPeriod &period, bool neu, const TAllowances &allowances)
+{
+    const double netto = row.ende - row.anfang - row.pausen;
+    row.zuKz = period.ZuKz;
+    if (period.ZuKz == kKeineZulage)
+        row.zuMe = 0;
+    else if (isHourUnit(allowances.zuEinheit))
+        row.zuMe = neu ? netto : period.ZuMe;
+    else
+        row.zuMe = period.ZuMe;
+
+    if (!allowances.wegzulage.isEmpty() && period.ZuKz == kKeineZulage) {
+        row.zuKz = allowances.wegzulage;
+        if (isHourUnit(allowances.wegEinheit))
+            row.zuMe = netto;
+        else if (allowances.wegEinheit == QStringLiteral("STK"))
+            row.zuMe = 1;
+        else
+            row.zuMe = 0;
+    }
+}
+
+int TZeiterfassung::WriteWorkRows(TPeriod &period, bool neu, double arbeitsEnde, const TAllowances &allowances)
+{
+    int result = Gebucht;
+    while (period.Anf < arbeitsEnde - Hours::kSame) {
+        QChar zone;
+        double E = neu ? Nextbreak(period.Anf, zone) : arbeitsEnde;
+        if (E > arbeitsEnde)
+            E = arbeitsEnde;
+        // A boundary that does not lie ahead (a period running to or past midnight) ends the
+        // period here rather than never.
+        if (E <= period.Anf)
+            E = arbeitsEnde;
+
+        if (!neu && !DeleteReplacedBooking(period.edit, period.memo))
+            result = ErsetzteBuchungFehlt;
+
+        TRow row;
+        row.taNumm = period.TaNumm;
+        row.ofNumm = period.OfNumm;
+        row.anfang = period.Anf;
+        row.ende = E;
+
+        double p = period.GesPau;
+        double pb = period.GesPauBez;
+        if (neu)
+            ShareBreaks(period, E, arbeitsEnde, p, pb);
+        row.pausen = p;
+        row.paubez = pb;
+        period.GesPau -= p;
+        period.GesPauBez -= pb;
+
+        if (neu && zone == u'1')
+            row.ueKennz = FDef.ueKennz;
+        if (!period.UeStdKz.isEmpty())
+            row.ueKennz = period.UeStdKz;
+
+        SetAllowance(row, period, neu, allowances);
+        // A quantity of pieces belongs to the first row only.
+        period.ZuMe = 0;
+
+        row.stueck = period.Stueck;
+        if (!period.memo.isEmpty()) {
+            row.bemer = period.memo;
+            period.memo.clear();
+        }
+
+        if (!Hours::same(row.anfang, row.ende))
+            WriteRow(row);
+        period.Anf = E;
+    }
+    return result;
+}
+
+void TZeiterfassung::WriteTravelRow(const TPeriod &period, double arbeitsEnde, double ende,
+                                   const TAllowances &allowances, double netto)
+{
+    TRow row;
+    row.taNumm = period.TaNumm;
+    row.ofNumm = period.OfNumm;
+    row.anfang = arbeitsEnde;
+    row.ende = ende;
+    row.zuKz = allowances.wegzulage;
+    // The break that the work rows had no room for falls into the travel row's minutes.
+    const auto rest = [](double pause, double room) { return pause < Hours::kSame ? 0.0 : std::min(pause, room); };
+    row.pausen = rest(period.GesPau, row.ende - row.anfang);
+    row.paubez = rest(period.GesPauBez, row.ende - row.anfang - row.pausen);
+    if (allowances.wegEinheit == QStringLiteral("STK"))
+        row.zuMe = 1;
+    else if (isHourUnit(allowances.wegEinheit))
+        row.zuMe = netto;
+    WriteRow(row);
+}
+
+int TZeiterfassung::Insert(TPeriod period)
 {
     // Net hours of the whole period, before any adjustment: the hour quantity of the travel row.
-    const double netto = Ende - Anf - GesPau - GesPauBez;
+    const double netto = period.Ende - period.Anf - period.GesPau - period.GesPauBez;
 
     if (FError != 0)
         return FError;
@@ -82,167 +262,34 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
     if (FDatum == 0 || FMiNumm.isEmpty())
         return KeinDienstplan;
 
-    const bool neu = Hours::same(edit, -1);
-    int result = Gebucht;
+    const bool neu = Hours::same(period.edit, -1);
     try {
         // Outside a transaction another terminal may have booked since the date was set.
         if (!FBookingsCurrent || !m_connection.inTransaction())
             ReadBookings();
-        for (const TBooking &b : FBookings) {
-            if (!neu) {
-                if (Hours::same(b.anfang, edit))
-                    continue;
-                // A replacement may touch its neighbours by up to a hundredth and is moved clear.
-                if (b.ende - 0.01 <= Anf + Hours::kSame && Anf < b.ende - Hours::kSame)
-                    Anf += 0.01;
-                if (b.anfang < Ende - Hours::kSame && Ende <= b.anfang + 0.01 + Hours::kSame)
-                    Ende -= 0.01;
-            }
-            // Touching is not overlapping.
-            if (Ende > b.anfang + Hours::kSame && Anf < b.ende - Hours::kSame)
-                return Ueberschneidung;
-        }
+        if (!FitBetweenBookings(period, neu))
+            return Ueberschneidung;
 
-        if (!tbTat.findKey({TaNumm}))
-            throw EZmkError(QStringLiteral("Tätigkeit %1 nicht gefunden!").arg(TaNumm));
-        const QString art = tbTat.field(QStringLiteral("TATART")).asString();
-        const bool montage = tbTat.field(QStringLiteral("TAMONT")).asBoolean();
-        const QString wegzulage = tbTat.field(QStringLiteral("TAWEGZUL")).asString();
-        if (art == QStringLiteral("P") || art == QStringLiteral("R")) {
-            if (ANumm.isEmpty() && OfNumm.isEmpty())
-                throw EZmkError(QStringLiteral("interner Fehler! Fehlender Auftrag!"));
-            if (OfNumm.isEmpty()) {
-                qryGetOfnumm.setParam(QStringLiteral("ANUMM"), ANumm);
-                qryGetOfnumm.open();
-                if (!qryGetOfnumm.eof())
-                    OfNumm = qryGetOfnumm.field(0).asString();
-                qryGetOfnumm.close();
-            }
-        } else if (art == QStringLiteral("O")) {
-            if (OfNumm.isEmpty())
-                throw EZmkError(QStringLiteral("interner Fehler! Fehlendes Offert!"));
-        } else if (!ANumm.isEmpty() || !OfNumm.isEmpty()) {
-            throw EZmkError(QStringLiteral("interner Fehler! Tätigkeit ohne Auftrag !"));
-        }
-
-        const QString zuEinheit = Einheit(ZuKz);
-        const QString wegEinheit = Einheit(wegzulage);
+        const TActivityTerms activity = ReadActivity(period);
+        TAllowances allowances;
+        allowances.zuEinheit = Einheit(period.ZuKz);
+        allowances.wegEinheit = Einheit(activity.wegzulage);
         // An activity without a code of its own earns no travel allowance, "..." or empty.
-        const bool hatWegzulage = neu && !wegzulage.isEmpty() && wegzulage != kKeineZulage;
+        if (neu && !activity.wegzulage.isEmpty() && activity.wegzulage != kKeineZulage)
+            allowances.wegzulage = activity.wegzulage;
         // Installation work on an order with an allowance of its own earns the travel allowance
         // on a separate row: the last three minutes of the period, inside it, so that the next
         // report can start where this one ends. A period of three minutes or less has no room
         // for work beside it and is booked as work alone.
-        QString reiseZulage;
-        if (hatWegzulage && ZuKz != kKeineZulage && montage && OptionExtraWegzulage
-            && Ende - Anf > kWegzulageDauer + Hours::kSame)
-            reiseZulage = wegzulage;
-        const double arbeitsEnde = reiseZulage.isEmpty() ? Ende : DateTime::roundHundredths(Ende - kWegzulageDauer);
+        const bool travelRow = !allowances.wegzulage.isEmpty() && period.ZuKz != kKeineZulage && activity.montage
+                               && period.OptionExtraWegzulage && period.Ende - period.Anf > kWegzulageDauer + Hours::kSame;
+        const double ende = period.Ende;
+        const double arbeitsEnde = travelRow ? DateTime::roundHundredths(ende - kWegzulageDauer) : ende;
 
-        while (Anf < arbeitsEnde - Hours::kSame) {
-            QChar zone;
-            double E = neu ? Nextbreak(Anf, zone) : arbeitsEnde;
-            if (E > arbeitsEnde)
-                E = arbeitsEnde;
-            // A boundary that does not lie ahead (a period running to or past midnight) ends
-            // the period here rather than never.
-            if (E <= Anf)
-                E = arbeitsEnde;
-
-            if (!neu && !DeleteReplacedBooking(edit, memo))
-                result = ErsetzteBuchungFehlt;
-
-            TRow row;
-            row.taNumm = TaNumm;
-            row.ofNumm = OfNumm;
-            row.anfang = Anf;
-            row.ende = E;
-
-            double p = GesPau;
-            double pb = GesPauBez;
-            if (neu) {
-                double rp = 0;
-                double rpb = 0;
-                CalcSumPausen(Anf, E, p, pb, false);
-                CalcSumPausen(E, arbeitsEnde, rp, rpb, false);
-                // A given break that covers every scheduled break still ahead puts its surplus
-                // into the earliest piece with room; a smaller one is used up in time order.
-                // The room is what the piece's paid break leaves, and that is no more than the
-                // paid break still to book: an entered break has none, and a paid window then
-                // holds unpaid break like any other time.
-                if (GesPau >= p + rp) {
-                    const double room = E - Anf - p - std::min(pb, GesPauBez);
-                    if (room > 0)
-                        p += std::min(room, GesPau - p - rp);
-                } else if (GesPau <= p) {
-                    p = GesPau;
-                }
-                if (GesPauBez >= pb + rpb) {
-                    const double room = E - Anf - p - pb;
-                    if (room > 0)
-                        pb += std::min(room, GesPauBez - pb - rpb);
-                } else if (GesPauBez <= pb) {
-                    pb = GesPauBez;
-                }
-            }
-            row.pausen = p;
-            row.paubez = pb;
-            GesPau -= p;
-            GesPauBez -= pb;
-
-            if (neu && zone == u'1')
-                row.ueKennz = FDef.ueKennz;
-            if (!UeStdKz.isEmpty())
-                row.ueKennz = UeStdKz;
-
-            row.zuKz = ZuKz;
-            if (ZuKz == kKeineZulage)
-                row.zuMe = 0;
-            else if (isHourUnit(zuEinheit))
-                row.zuMe = neu ? E - Anf - p : ZuMe;
-            else
-                row.zuMe = ZuMe;
-            // A quantity of pieces belongs to the first row only.
-            ZuMe = 0;
-
-            if (hatWegzulage && ZuKz == kKeineZulage) {
-                row.zuKz = wegzulage;
-                if (isHourUnit(wegEinheit))
-                    row.zuMe = E - Anf - p;
-                else if (wegEinheit == QStringLiteral("STK"))
-                    row.zuMe = 1;
-                else
-                    row.zuMe = 0;
-            }
-
-            row.stueck = Stueck;
-            if (!memo.isEmpty()) {
-                row.bemer = memo;
-                memo.clear();
-            }
-
-            if (!Hours::same(row.anfang, row.ende))
-                WriteRow(row);
-            Anf = E;
-        }
-
-        if (!reiseZulage.isEmpty()) {
-            TRow row;
-            row.taNumm = TaNumm;
-            row.ofNumm = OfNumm;
-            row.anfang = arbeitsEnde;
-            row.ende = Ende;
-            row.zuKz = reiseZulage;
-            // The break that the work rows had no room for falls into the travel row's minutes.
-            const auto rest = [](double pause, double room) { return pause < Hours::kSame ? 0.0 : std::min(pause, room); };
-            row.pausen = rest(GesPau, row.ende - row.anfang);
-            row.paubez = rest(GesPauBez, row.ende - row.anfang - row.pausen);
-            if (wegEinheit == QStringLiteral("STK"))
-                row.zuMe = 1;
-            else if (isHourUnit(wegEinheit))
-                row.zuMe = netto;
-            WriteRow(row);
-        }
+        const int result = WriteWorkRows(period, neu, arbeitsEnde, allowances);
+        if (travelRow)
+            WriteTravelRow(period, arbeitsEnde, ende, allowances, netto);
+        return result;
     } catch (const EDbTransactionEnded &) {
         // Not a booking error of this period: the whole write is tried again or reported.
         throw;
@@ -253,5 +300,4 @@ int TZeiterfassung::Insert(const QString &TaNumm, QString OfNumm, const QString 
         FLastExMessage = QString::fromUtf8(e.what());
         return Fehler;
     }
-    return result;
 }

@@ -5,17 +5,18 @@
 
 #include "dialogue/ActivityKind.h"
 #include "dialogue/InputCode.h"
+#include "booking/DM.h"
 #include "booking/NightFrame.h"
+#include "booking/OrderClosure.h"
+#include "booking/ReportInterval.h"
 #include "common/Clock.h"
 #include "common/Latin1Text.h"
-#include "data/DM.h"
+#include "config/DBIniFile.h"
 #include "data/DbReadPause.h"
-#include "data/DBIniFile.h"
 
 #include <QLocale>
 #include <QScopeGuard>
 
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -23,26 +24,6 @@ namespace {
 const QString kNotSignedOff = QString::fromUtf8("Sie haben sich am letzten Arbeitstag nicht abgemeldet.\r\n"
                                                 "Bitte lassen Sie die Zeiterfassung \r\n"
                                                 "des letzten Arbeitstages kontrollieren.");
-
-// A time of day in hundredths of an hour, rounded like the booked times.
-int hundredths(TDateTime moment)
-{
-    return static_cast<int>(std::lround(DateTime::roundHundredths(DateTime::hoursOfDay(moment)) * 100.0));
-}
-
-// A report must lie at least one hundredth of an hour after the start of the activity; only
-// the times of day count. A night-shift activity may run across midnight (the booking moves
-// such a period by twelve hours) and across noon, so for a night worker the report only has
-// to lie outside the first hundredth after the start on the clock face, which is the same
-// whether both times are moved by twelve hours or not.
-bool intervalTooShort(TDateTime start, TDateTime report, bool night)
-{
-    const int elapsed = hundredths(report) - hundredths(start);
-    if (!night)
-        return elapsed < 1;
-    constexpr int day = 2400;
-    return (elapsed % day + day) % day < 1;
-}
 
 // Key columns hold up to ten characters of ISO8859_1, and the database ignores trailing blanks
 // when it compares. A longer value, or one with a character outside the character set, cannot
@@ -57,27 +38,9 @@ bool canBeKey(const QString &value)
     return length <= kKeyLength && Latin1Text::isStorable(value);
 }
 
-// Work that begins at or after the night boundary is night shift; a start exactly on the
-// boundary must count as night on every date.
-bool startsNightShift(TDateTime workStart, TDateTime boundary)
+QString shortDate(TDateTime date)
 {
-    return DateTime::msecsOfDay(DateTime::timePart(workStart)) >= DateTime::msecsOfDay(boundary);
-}
-
-QString shortDate(const TDbField &date)
-{
-    return QLocale::system().toString(DateTime::toQDate(date.asDateTime()), QLocale::ShortFormat);
-}
-
-// Closed on the given day or earlier.
-bool closedBy(const TDbField &date, TDateTime day)
-{
-    return !date.isNull() && DateTime::datePart(date.asDateTime()) <= day;
-}
-
-QString orderClosedMessage(const TDbField &closed)
-{
-    return QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closed));
+    return QLocale::system().toString(DateTime::toQDate(date), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -89,7 +52,7 @@ TDialogue::TDialogue(IDialogueView &view) : m_view(view)
 void TDialogue::ReadSettings()
 {
     TDBIniFile ini(DM->IBCConnection, 1);
-    rundEndeAb = ini.ReadInteger(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), 0);
+    m_state.rundEndeAb = ini.ReadInteger(QStringLiteral("DEF_LOHN"), QStringLiteral("BDETOLENDE"), 0);
 }
 
 bool TDialogue::Handle(const QString &value)
@@ -115,7 +78,7 @@ bool TDialogue::HandleState(const QString &value)
     // The idle timer drops the connection between dialogues, and a broken link drops it at any
     // time: the next input connects afresh.
     DM->IBCConnection.open();
-    switch (qu) {
+    switch (m_state.qu) {
     case quPersonalnummer:
         HandlePersonnelNumber(value);
         return true;
@@ -161,7 +124,7 @@ void TDialogue::HandlePersonnelNumber(const QString &value)
         EndWithoutEmployee();
         throw;
     }
-    if (qu == quPersonalnummer)
+    if (m_state.qu == quPersonalnummer)
         EndWithoutEmployee();
 }
 
@@ -192,28 +155,28 @@ void TDialogue::IdentifyEmployee(const QString &value)
     }
     m_employeeRowCurrent = true;
 
-    ScanZeit = Clock::Now();
+    m_state.ScanZeit = Clock::Now();
     // Everything written goes under the key as the database holds it, not as it was typed.
-    mit = DM->tbMitarbei.field(QStringLiteral("MINUMM")).asString();
+    m_state.mit = DM->tbMitarbei.field(QStringLiteral("MINUMM")).asString();
     const TDbField arbStart = DM->tbMitarbei.field(QStringLiteral("MIARBSTART"));
     const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
     const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
 
-    nacht = startsNightShift(workStart, Nachtgrenze);
+    m_state.nacht = NightFrame::startsNight(workStart, m_options.Nachtgrenze);
     // A night worker's working day is the day of his frame, which runs from noon to noon.
-    NichtAbgemeldet = !tatStart.isNull()
-                      && NightFrame::date(tatStart.asDateTime(), nacht) != NightFrame::date(ScanZeit, nacht);
-    MiTatStart = tatStart.isNull() ? -1.0 : tatStart.asDateTime();
+    m_state.NichtAbgemeldet = !tatStart.isNull()
+                              && NightFrame::date(tatStart.asDateTime(), m_state.nacht) != NightFrame::date(m_state.ScanZeit, m_state.nacht);
+    m_state.MiTatStart = tatStart.isNull() ? -1.0 : tatStart.asDateTime();
 
-    if (NichtAbgemeldet) {
+    if (m_state.NichtAbgemeldet) {
         ShowMessage(kNotSignedOff);
         if (!ClearEmployeeStart())
             return;
         SetQuestion(quArbeitsbeginn);
     } else if (tatStart.isNull()) {
         SetQuestion(quArbeitsbeginn);
-    } else if (intervalTooShort(MiTatStart, ScanZeit, nacht)) {
+    } else if (ReportInterval::tooShort(m_state.MiTatStart, m_state.ScanZeit, m_state.nacht)) {
         ShowMessage(QStringLiteral("Das Zeitintervall ist zu kurz!"));
         ResetDialogue();
         return;
@@ -231,7 +194,7 @@ void TDialogue::IdentifyEmployee(const QString &value)
 void TDialogue::HandleWorkStart(const QString &value)
 {
     if (value == Cmd::Ja)
-        ClockIn(false, ScanZeit);
+        ClockIn(false, m_state.ScanZeit);
     else if (value == Cmd::ArbBegEingabe)
         SetQuestion(quArbBegStunden);
     else if (value == Cmd::Nein)
@@ -244,9 +207,9 @@ void TDialogue::SearchKeyIntoInput()
     std::optional<QString> key;
     // The search reads on its own while the employee looks.
     const TDbReadPause pause(DM->IBCConnection);
-    if (qu == quTaetigkeit)
+    if (m_state.qu == quTaetigkeit)
         key = m_view.SearchActivity();
-    else if (qu == quAuftrag || qu == quWeitererAuftrag)
+    else if (m_state.qu == quAuftrag || m_state.qu == quWeitererAuftrag)
         key = m_view.SearchOrder();
     else
         key = m_view.SearchOffer();
@@ -279,12 +242,12 @@ void TDialogue::HandleActivity(const QString &value)
         ShowMessage(QString::fromUtf8("Tätigkeitsnummer ungültig!"));
         return;
     }
-    tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
-    TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
+    m_state.tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
+    m_state.TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
     const QString art = ActivityType();
-    if (!AbwesendEingebbar && !ActivityKind::known(art)) {
+    if (!m_options.AbwesendEingebbar && !ActivityKind::known(art)) {
         ShowMessage(QString::fromUtf8("Tätigkeitsart ungültig!"));
-        tat.clear();
+        m_state.tat.clear();
         return;
     }
     if (ActivityKind::onOrders(art))
@@ -302,29 +265,27 @@ void TDialogue::HandleOrder(const QString &value)
     const auto closer = qScopeGuard([this] { DM->tbAuftrag.close(); });
     if (!FindOrderOrOffer(value))
         return;
-    // The first order of a report must still be open after today; further orders may have been
-    // closed today, after the work on them.
-    const bool first = qu == quAuftrag || qu == quOffert;
-    const TDateTime today = Clock::Date();
-    const TDbField closed = DM->tbAuftrag.field(QStringLiteral("ASABGESCHL"));
-    if (closedBy(closed, first ? today : today - 1)) {
-        ShowMessage(orderClosedMessage(closed));
+    const bool first = m_state.qu == quAuftrag || m_state.qu == quOffert;
+    const TOrderClosure closure = TOrderClosure::of(DM->tbAuftrag, first, Clock::Date());
+    switch (closure.kind) {
+    case TOrderClosure::TKind::Closed:
+        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closure.since)));
         return;
-    }
-    const TDbField productionClosed = DM->tbAuftrag.field(QStringLiteral("ASFERTABG"));
-    if (first && closedBy(productionClosed, today)) {
+    case TOrderClosure::TKind::ProductionClosed:
         ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
-                        .arg(shortDate(productionClosed)));
+                        .arg(shortDate(closure.since)));
         return;
+    case TOrderClosure::TKind::Open:
+        break;
     }
     AddCurrentOrder();
-    SetQuestion(first && TABDEZeit ? quAuftragEndeStunden : quAbschluss);
+    SetQuestion(first && m_state.TABDEZeit ? quAuftragEndeStunden : quAbschluss);
 }
 
 bool TDialogue::FindOrderOrOffer(const QString &value)
 {
     if (canBeKey(value)) {
-        if (qu == quAuftrag || qu == quWeitererAuftrag)
+        if (m_state.qu == quAuftrag || m_state.qu == quWeitererAuftrag)
             DM->FindAuftrag(value);
         else
             DM->FindOffert(value);
@@ -344,13 +305,13 @@ void TDialogue::AddCurrentOrder()
     order.KdName1 = row.field(QStringLiteral("KDNAME1")).asString();
     order.GegenSt = row.field(QStringLiteral("ASGEGENST")).asString();
     order.FertDat = DateTime::datePart(row.field(QStringLiteral("ASFERTDAT")).asDateTime());
-    auf.append(order);
+    m_state.auf.append(order);
 }
 
 void TDialogue::HandleCompletion(const QString &value)
 {
     // Time-and-material work is only billable with a description of what was done.
-    const bool textMissing = ActivityKind::timeAndMaterial(ActivityType()) && ZeiterfaMemo.trimmed().isEmpty() && RegieNeedText;
+    const bool textMissing = ActivityKind::timeAndMaterial(ActivityType()) && m_state.ZeiterfaMemo.trimmed().isEmpty() && m_options.RegieNeedText;
     const QString textMessage = QString::fromUtf8("Bei Regietätigkeiten muss ein Text eingegeben werden!");
 
     if (value == Cmd::Ja || value == Cmd::KeinePause) {
@@ -363,9 +324,9 @@ void TDialogue::HandleCompletion(const QString &value)
         if (!shiftEnd)
             return;
         // Shortly after the end of the shift the employee more likely forgot to sign off.
-        const double afterShiftEnd = NightFrame::hours(ScanZeit, nacht) - *shiftEnd;
-        if (afterShiftEnd > 0 && afterShiftEnd < rundEndeAb / 60.0) {
-            BestWei_SaveKP = keinePause;
+        const double afterShiftEnd = NightFrame::hours(m_state.ScanZeit, m_state.nacht) - *shiftEnd;
+        if (afterShiftEnd > 0 && afterShiftEnd < m_state.rundEndeAb / 60.0) {
+            m_state.BestWei_SaveKP = keinePause;
             SetQuestion(quSicherWeiterarbeiten);
             return;
         }
@@ -388,7 +349,7 @@ void TDialogue::HandleCompletion(const QString &value)
             ShowMessage(QString::fromUtf8("Zu dieser Tätigkeit ist keine Auftragseingabe möglich!"));
     } else if (value == Cmd::Text) {
         const TDbReadPause pause(DM->IBCConnection);
-        m_view.EditText(ZeiterfaMemo);
+        m_view.EditText(m_state.ZeiterfaMemo);
     } else if (value == Cmd::PauseEingabe) {
         SetQuestion(quPausenMinuten);
     } else {
@@ -403,6 +364,6 @@ void TDialogue::HandleSureToWorkOn(const QString &value)
     } else if (value == Cmd::Nein) {
         SetQuestion(quAbschluss);
     } else if (value == Cmd::Ja) {
-        Report(false, BestWei_SaveKP);
+        Report(false, m_state.BestWei_SaveKP);
     }
 }

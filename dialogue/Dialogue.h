@@ -3,6 +3,7 @@
 #include "dialogue/CommandLine.h"
 #include "dialogue/DialogueView.h"
 #include "dialogue/Question.h"
+#include "booking/PanelFigures.h"
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"
 
@@ -34,12 +35,12 @@ struct TDialogueState : TRecordingFields
 // The question-and-answer dialogue of one employee after the other: the questions and their
 // handlers, the entries by hand, the recording and the panel's figures. It works on the data
 // module the session hands it and shows itself through its view.
-class TDialogue : private TCommandLineOptions, private TDialogueState
+class TDialogue
 {
 public:
     explicit TDialogue(IDialogueView &view);
 
-    void SetOptions(const TCommandLineOptions &options) { static_cast<TCommandLineOptions &>(*this) = options; }
+    void SetOptions(const TCommandLineOptions &options) { m_options = options; }
 
     // The data module to work on; none after the power-off or the close decision.
     void SetDataModule(TDM *dm) { DM = dm; }
@@ -52,7 +53,7 @@ public:
     void ResetDialogue();
     void RefreshInfoPanel();
     // Forgets the orders of a dialogue that the power-off ends.
-    void DropOrders() { auf.clear(); }
+    void DropOrders() { m_state.auf.clear(); }
 
     // A message box, with no read kept open while it waits.
     void ShowMessageBox(TMessageIcon icon, const QString &text);
@@ -66,11 +67,11 @@ public:
     void SettleBooking();
 
     IDialogueView &view() { return m_view; }
-    int question() const { return qu; }
-    const TDialogueState &state() const { return *this; }
+    int question() const { return m_state.qu; }
+    const TDialogueState &state() const { return m_state; }
 
 private:
-    // questions (Dialogue.cpp, ManualEntry.cpp)
+    // questions (Dialogue.cpp)
     bool HandleState(const QString &value);
     // Whatever way question 1 ends without an employee, the tables are closed again and the
     // idle timer runs, so that an unattended terminal drops its connection.
@@ -89,7 +90,24 @@ private:
     bool FindOrderOrOffer(const QString &value);
     void HandleCompletion(const QString &value);
     void HandleSureToWorkOn(const QString &value);
+    // entries by hand (ManualEntry.cpp)
+    // A time given by hand, asked as hours and then as minutes: the minute question follows its
+    // hour question.
+    struct TTimeEntry
+    {
+        int hourQuestion;
+        int &hour;
+        int &minute;
+    };
+    // The time entry whose hour or minute question is asked; none at the break question.
+    std::optional<TTimeEntry> TimeEntryAsked();
     bool HandleManualEntry(const QString &value);
+    void TakeBreakMinutes(int n);
+    void TakeEnteredTime(int hourQuestion, TDateTime entered);
+    // The end of the work on the first order, for the report (question 5 and 6).
+    void TakeOrderEnd(TDateTime entered);
+    // The end of the running activity given afterwards (questions 13 and 14).
+    void TakeActivityEnd(TDateTime entered);
     void SearchKeyIntoInput();
     // The kind of the activity chosen in state 3: the current row of the activity table.
     QString ActivityType() const;
@@ -98,9 +116,10 @@ private:
     // prompts (Prompts.cpp)
     void SetQuestion(int n);
 
-    // information panel (InfoPanel.cpp)
-    void UpdateBreakCache();
-    void UpdateVacationCache();
+    // information panel (InfoPanel.cpp): the employee's lines, which give the hours of his open
+    // interval, and the first order's
+    double ShowEmployee(TPanelDisplay &panel);
+    void ShowFirstOrder(TPanelDisplay &panel, const TAuftrag &a, double h);
 
     // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
     // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
@@ -121,18 +140,13 @@ private:
     bool Record(TRecording kind, const std::function<bool(TRecorder &recorder)> &operation);
 
     IDialogueView &m_view;
+    TCommandLineOptions m_options;
+    TDialogueState m_state;
     TDM *DM = nullptr;
     std::optional<TUnsettledBooking> m_unsettled;
     int m_messagesShown = 0;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
 
-    // The panel's break, reckoned once per employee and moment.
-    QString LastPC_Mit;
-    TDateTime LastPC_Scanzeit = 0;
-    double LastPC_Pause = 0;
-    // The vacation entitlement of the employee being served, read once per dialogue: the
-    // database reckons it from the employee's whole year.
-    QString LastUrl_Mit;
-    double LastUrl = 0;
+    TPanelFigures m_figures;
 };

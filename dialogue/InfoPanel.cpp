@@ -1,14 +1,11 @@
 // The group "Eingaben": what the dialogue has gathered about the employee being served and
 // where he stands (interval, day and week hours, vacation, the order with its planned and
-// remaining hours, the further orders).
+// remaining hours, the further orders). The figures come from TPanelFigures; this file words them.
 
 #include "dialogue/Dialogue.h"
 
 #include "dialogue/ActivityKind.h"
-#include "booking/NightFrame.h"
-#include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
-#include "data/DM.h"
 
 #include <QLocale>
 
@@ -32,91 +29,12 @@ QString hhmm(TDateTime moment)
     return DateTime::toQTime(moment).toString(QStringLiteral("hh:mm"));
 }
 
-} // namespace
-
-void TDialogue::RefreshInfoPanel()
+// The orders after the first: their numbers on three lines, two to a line after the first,
+// and only a sign that there are more from the seventh on.
+void ShowFurtherOrders(TPanelDisplay &panel, const QList<TAuftrag> &auf, bool offers)
 {
-    TPanelDisplay panel;
-    // After the power-off or the close decision there is nothing left to show.
-    if (!DM) {
-        m_view.ShowPanel(panel);
-        return;
-    }
-
-    double h = 0; // hours of the open interval, less its break
-    if (!mit.isEmpty()) {
-        if (!m_employeeRowCurrent)
-            DM->tbMitarbei.findKey({mit});
-        panel.mitarbeiter = QStringLiteral("Mitarbeiter: ") + DM->tbMitarbei.field(QStringLiteral("MINAME")).asString();
-        const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
-        if (!tatStart.isNull() && qu != 2) {
-            QString interval = QStringLiteral("Intervall: ") + hhmm(tatStart.asDateTime()) + QStringLiteral(" - ") + hhmm(ScanZeit);
-            if (PausenDauer != -1)
-                interval += QStringLiteral(" Pau:") + QString::number(PausenDauer) + QStringLiteral("min");
-            panel.zeitintervall = interval;
-
-            UpdateBreakCache();
-            h = (ScanZeit - tatStart.asDateTime()) * 24 - LastPC_Pause;
-            // The day whose bookings count: a night worker's night is booked on its first date.
-            const int day = NightFrame::date(ScanZeit, nacht);
-            const TDateTime monday = day - DateTime::dayOfWeek(day) + 1;
-
-            TDbQuery &q = DM->qryMitData;
-            q.setParam(QStringLiteral("MINUMM"), mit);
-            q.setParamDate(QStringLiteral("MONTAG"), monday);
-            q.setParamDate(QStringLiteral("TAG"), day);
-            q.open();
-            const double tag = q.field(QStringLiteral("TAG")).asFloat();
-            const double woche = q.field(QStringLiteral("WOCHE")).asFloat();
-            q.close();
-            UpdateVacationCache();
-            panel.summen = QStringLiteral("Tag: %1 h Woche: %2 h").arg(fixed(tag + h, 1), fixed(woche + h, 1));
-            panel.urlAnspr = QStringLiteral("Url.anspruch: %1 h").arg(fixed(LastUrl, 2));
-        }
-    }
-
-    QString art;
-    if (!tat.isEmpty()) {
-        DM->tbTat.findKey({tat});
-        panel.tat = QString::fromUtf8("Tätigkeit: ") + DM->tbTat.field(QStringLiteral("TANAME")).asString();
-        art = DM->tbTat.field(QStringLiteral("TATART")).asString();
-    }
-
-    for (int i = 0; i < auf.size() && i <= 6; ++i) {
-        const TAuftrag &a = auf.at(i);
-        if (i == 0) {
-            panel.ofNumm = QStringLiteral("Offert: ") + a.OfNumm;
-            panel.aNumm = QStringLiteral("Auftrag: ") + a.ANumm;
-            panel.aKunde = QStringLiteral("Kunde: ") + a.KdName1;
-            panel.gegenSt = QStringLiteral("Gegenstand: ") + a.GegenSt;
-            panel.fertigBis.text = QStringLiteral("Fertig bis: ")
-                                 + QLocale::system().toString(DateTime::toQDate(a.FertDat), QLocale::ShortFormat);
-            panel.fertigBis.warning = a.FertDat < Clock::Now();
-
-            // Planned and actual hours of every activity of the offer.
-            TDbQuery totals(DM->IBCConnection,
-                            {QStringLiteral("SELECT SUM(ASSOLLSTD) AS SOLL, SUM(ASISTSTD) AS IST FROM AUFSSTD"),
-                             QStringLiteral("WHERE ASOFNUMM = :OFNUMM")});
-            totals.setParam(QStringLiteral("OFNUMM"), a.OfNumm);
-            totals.open();
-            const double soll = totals.field(QStringLiteral("SOLL")).asFloat();
-            const double ist = totals.field(QStringLiteral("IST")).asFloat();
-            totals.close();
-            const double rest = soll - ist - h;
-            panel.auftragRest.text = QStringLiteral("Auftrag: %1 Rest: %2").arg(fixed(soll, 2), fixed(rest, 2));
-            panel.auftragRest.warning = rest < 0;
-
-            if (DM->tbAufsstd.findKey({a.OfNumm, tat})) {
-                const double tatSoll = DM->tbAufsstd.field(QStringLiteral("ASSOLLSTD")).asFloat();
-                const double tatRest = tatSoll - DM->tbAufsstd.field(QStringLiteral("ASISTSTD")).asFloat() - h;
-                panel.tatRest.text = QString::fromUtf8("Tätigkeit: %1 Rest: %2").arg(fixed(tatSoll, 2), fixed(tatRest, 2));
-                panel.tatRest.warning = tatRest < 0;
-            }
-            continue;
-        }
-
-        const bool offers = ActivityKind::onOffers(art);
-        const QString number = offers ? a.OfNumm : a.ANumm;
+    for (int i = 1; i < auf.size() && i <= 6; ++i) {
+        const QString number = offers ? auf.at(i).OfNumm : auf.at(i).ANumm;
         switch (i) {
         case 1:
             panel.weitAuf1 = (offers ? QStringLiteral("weitere Offerte: ") : QString::fromUtf8("weitere Aufträge: ")) + number;
@@ -133,47 +51,80 @@ void TDialogue::RefreshInfoPanel()
         case 5:
             panel.weitAuf3 += QStringLiteral(", ") + number;
             break;
-        default: // the seventh and later: only a sign that there are more
+        default:
             panel.weitAuf3 += QStringLiteral(", ...");
             break;
         }
     }
+}
+
+} // namespace
+
+void TDialogue::RefreshInfoPanel()
+{
+    TPanelDisplay panel;
+    // After the power-off or the close decision there is nothing left to show.
+    if (!DM) {
+        m_view.ShowPanel(panel);
+        return;
+    }
+
+    double h = 0; // hours of the open interval, less its break
+    if (!m_state.mit.isEmpty())
+        h = ShowEmployee(panel);
+
+    QString art;
+    if (!m_state.tat.isEmpty()) {
+        const TPanelFigures::TActivity activity = m_figures.Activity(*DM, m_state.tat);
+        panel.tat = QString::fromUtf8("Tätigkeit: ") + activity.name;
+        art = activity.art;
+    }
+
+    if (!m_state.auf.isEmpty()) {
+        ShowFirstOrder(panel, m_state.auf.first(), h);
+        ShowFurtherOrders(panel, m_state.auf, ActivityKind::onOffers(art));
+    }
     m_view.ShowPanel(panel);
 }
 
-void TDialogue::UpdateBreakCache()
+double TDialogue::ShowEmployee(TPanelDisplay &panel)
 {
-    if (LastPC_Mit == mit && LastPC_Scanzeit == ScanZeit)
-        return;
+    const TPanelFigures::TEmployee employee = m_figures.Employee(*DM, m_state.mit, m_employeeRowCurrent);
+    panel.mitarbeiter = QStringLiteral("Mitarbeiter: ") + employee.name;
+    if (!employee.tatStart || m_state.qu == quArbeitsbeginn)
+        return 0;
 
-    const TDateTime tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART")).asDateTime();
-    TZeiterfassung booking(DM->IBCConnection);
-    booking.setMitarbeiter(mit);
-    booking.setDatum(DateTime::datePart(DM->tbMitarbei.field(QStringLiteral("MIARBSTART")).asDateTime()));
-    // In the frame of the shift definition, as the booking reckons.
-    const double von = NightFrame::hours(tatStart, nacht);
-    const double bis = NightFrame::hours(ScanZeit, nacht);
+    QString interval = QStringLiteral("Intervall: ") + hhmm(*employee.tatStart) + QStringLiteral(" - ") + hhmm(m_state.ScanZeit);
+    if (m_state.PausenDauer != -1)
+        interval += QStringLiteral(" Pau:") + QString::number(m_state.PausenDauer) + QStringLiteral("min");
+    panel.zeitintervall = interval;
 
-    double p = 0;
-    double pb = 0;
-    if (PausenDauer == -1) {
-        booking.CalcSumPausen(von, bis, p, pb, false);
-    } else {
-        p = PausenDauer / 60.0;
-    }
-    LastPC_Pause = p + pb;
-    LastPC_Mit = mit;
-    LastPC_Scanzeit = ScanZeit;
+    const double h = m_figures.OpenHours(*DM, m_state.mit, employee, m_state.ScanZeit, m_state.nacht, m_state.PausenDauer);
+    const TPanelFigures::TBooked booked = m_figures.BookedHours(*DM, m_state.mit, m_state.ScanZeit, m_state.nacht);
+    const double vacation = m_figures.VacationEntitlement(*DM, m_state.mit);
+    panel.summen = QStringLiteral("Tag: %1 h Woche: %2 h").arg(fixed(booked.tag + h, 1), fixed(booked.woche + h, 1));
+    panel.urlAnspr = QStringLiteral("Url.anspruch: %1 h").arg(fixed(vacation, 2));
+    return h;
 }
 
-void TDialogue::UpdateVacationCache()
+void TDialogue::ShowFirstOrder(TPanelDisplay &panel, const TAuftrag &a, double h)
 {
-    if (LastUrl_Mit == mit)
-        return;
-    TDbQuery &q = DM->qryUrlAnspruch;
-    q.setParam(QStringLiteral("MINUMM"), mit);
-    q.open();
-    LastUrl = q.field(QStringLiteral("URL")).asFloat();
-    q.close();
-    LastUrl_Mit = mit;
+    panel.ofNumm = QStringLiteral("Offert: ") + a.OfNumm;
+    panel.aNumm = QStringLiteral("Auftrag: ") + a.ANumm;
+    panel.aKunde = QStringLiteral("Kunde: ") + a.KdName1;
+    panel.gegenSt = QStringLiteral("Gegenstand: ") + a.GegenSt;
+    panel.fertigBis.text = QStringLiteral("Fertig bis: ")
+                         + QLocale::system().toString(DateTime::toQDate(a.FertDat), QLocale::ShortFormat);
+    panel.fertigBis.warning = a.FertDat < Clock::Now();
+
+    const TPanelFigures::TPlanned offer = m_figures.OfferHours(*DM, a.OfNumm);
+    const double rest = offer.soll - offer.ist - h;
+    panel.auftragRest.text = QStringLiteral("Auftrag: %1 Rest: %2").arg(fixed(offer.soll, 2), fixed(rest, 2));
+    panel.auftragRest.warning = rest < 0;
+
+    if (const std::optional<TPanelFigures::TPlanned> activity = m_figures.ActivityHours(*DM, a.OfNumm, m_state.tat)) {
+        const double tatRest = activity->soll - activity->ist - h;
+        panel.tatRest.text = QString::fromUtf8("Tätigkeit: %1 Rest: %2").arg(fixed(activity->soll, 2), fixed(tatRest, 2));
+        panel.tatRest.warning = tatRest < 0;
+    }
 }

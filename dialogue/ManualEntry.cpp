@@ -49,86 +49,78 @@ const char *const kMinuteRange = "Minuten ungültig (0 bis 59)";
 
 } // namespace
 
+std::optional<TDialogue::TTimeEntry> TDialogue::TimeEntryAsked()
+{
+    const TTimeEntry times[] = {
+        {quAuftragEndeStunden, m_state.manstd, m_state.manmin},
+        {quArbBegStunden, m_state.ArbBegStd, m_state.ArbBegMin},
+        {quTatEndeStunden, m_state.TatEndStd, m_state.TatEndMin},
+    };
+    for (const TTimeEntry &t : times) {
+        if (m_state.qu == t.hourQuestion || m_state.qu == t.hourQuestion + 1)
+            return t;
+    }
+    return std::nullopt;
+}
+
 bool TDialogue::HandleManualEntry(const QString &value)
 {
-    // The three times given by hand, each asked as hours and then as minutes: the minute
-    // question follows its hour question.
-    struct TTimeEntry
-    {
-        int hourQuestion;
-        int &hour;
-        int &minute;
-    };
-    const TTimeEntry times[] = {
-        {quAuftragEndeStunden, manstd, manmin},
-        {quArbBegStunden, ArbBegStd, ArbBegMin},
-        {quTatEndeStunden, TatEndStd, TatEndMin},
-    };
-    const TTimeEntry *time = nullptr;
-    for (const TTimeEntry &t : times) {
-        if (qu == t.hourQuestion || qu == t.hourQuestion + 1)
-            time = &t;
-    }
-    const bool minuteQuestion = time && qu == time->hourQuestion + 1;
+    const std::optional<TTimeEntry> time = TimeEntryAsked();
+    const bool minuteQuestion = time && m_state.qu == time->hourQuestion + 1;
 
     // Cancelling a minute question steps back to its hour question, the break question to the
     // completion; the others end the dialogue.
     if (value == Cmd::Storno) {
         if (minuteQuestion)
             SetQuestion(time->hourQuestion);
-        else if (qu == quPausenMinuten)
+        else if (m_state.qu == quPausenMinuten)
             SetQuestion(quAbschluss);
         else
             ResetDialogue();
         return true;
     }
 
-    const std::optional<int> number = leadingNumber(value, qu == quPausenMinuten ? 3 : 2);
+    const std::optional<int> number = leadingNumber(value, m_state.qu == quPausenMinuten ? 3 : 2);
     if (!number)
         return false;
     const int n = *number;
 
     if (!time) {
-        if (n >= 1 && n <= 999) {
-            PausenDauer = std::min(n, minutesOfInterval(MiTatStart, ScanZeit));
-            SetQuestion(quAbschluss);
-        } else {
-            ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
-        }
-        return true;
-    }
-    if (!minuteQuestion) {
+        TakeBreakMinutes(n);
+    } else if (!minuteQuestion) {
         time->hour = n;
         if (n >= 0 && n <= 23)
-            SetQuestion(qu + 1);
+            SetQuestion(m_state.qu + 1);
         else
             ShowMessage(QString::fromUtf8(kHourRange));
-        return true;
+    } else {
+        time->minute = n;
+        if (n >= 0 && n <= 59)
+            TakeEnteredTime(time->hourQuestion, todayAt(time->hour, time->minute));
+        else
+            ShowMessage(QString::fromUtf8(kMinuteRange));
     }
-    time->minute = n;
-    if (n < 0 || n > 59) {
-        ShowMessage(QString::fromUtf8(kMinuteRange));
-        return true;
-    }
+    return true;
+}
 
-    const TDateTime entered = todayAt(time->hour, time->minute);
-    switch (time->hourQuestion) {
+void TDialogue::TakeBreakMinutes(int n)
+{
+    if (n >= 1 && n <= 999) {
+        m_state.PausenDauer = std::min(n, minutesOfInterval(m_state.MiTatStart, m_state.ScanZeit));
+        SetQuestion(quAbschluss);
+    } else {
+        ShowMessage(QString::fromUtf8("Pausendauer ungültig (1 bis 999)"));
+    }
+}
+
+void TDialogue::TakeEnteredTime(int hourQuestion, TDateTime entered)
+{
+    switch (hourQuestion) {
     case quAuftragEndeStunden:
-        // 00:00 stands for the moment of the scan.
-        mantim = manstd == 0 && manmin == 0 ? ScanZeit : entered;
-        if (mantim <= MiTatStart) {
-            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!"));
-            SetQuestion(quAuftragEndeStunden);
-        } else if (mantim > ScanZeit) {
-            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
-            SetQuestion(quAuftragEndeStunden);
-        } else {
-            ScanZeit = mantim;
-            SetQuestion(quAbschluss);
-        }
+        TakeOrderEnd(entered);
         break;
     case quArbBegStunden:
-        if (entered <= ScanZeit) {
+        if (entered <= m_state.ScanZeit) {
             ClockIn(true, entered);
         } else {
             ShowMessage(QString::fromUtf8("Fehler! Arbeitsbeginn liegt in der Zukunft"));
@@ -136,17 +128,37 @@ bool TDialogue::HandleManualEntry(const QString &value)
         }
         break;
     case quTatEndeStunden:
-        if (entered > Clock::Now()) {
-            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
-            SetQuestion(quTatEndeStunden);
-        } else if (entered < MiTatStart) {
-            ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt vor dem Beginn"));
-            SetQuestion(quTatEndeStunden);
-        } else {
-            ScanZeit = entered;
-            SetQuestion(quTaetigkeit);
-        }
+        TakeActivityEnd(entered);
         break;
     }
-    return true;
+}
+
+void TDialogue::TakeOrderEnd(TDateTime entered)
+{
+    // 00:00 stands for the moment of the scan.
+    m_state.mantim = m_state.manstd == 0 && m_state.manmin == 0 ? m_state.ScanZeit : entered;
+    if (m_state.mantim <= m_state.MiTatStart) {
+        ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende muß nach dem Tätigkeitsbeginn sein!"));
+        SetQuestion(quAuftragEndeStunden);
+    } else if (m_state.mantim > m_state.ScanZeit) {
+        ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
+        SetQuestion(quAuftragEndeStunden);
+    } else {
+        m_state.ScanZeit = m_state.mantim;
+        SetQuestion(quAbschluss);
+    }
+}
+
+void TDialogue::TakeActivityEnd(TDateTime entered)
+{
+    if (entered > Clock::Now()) {
+        ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt in der Zukunft"));
+        SetQuestion(quTatEndeStunden);
+    } else if (entered < m_state.MiTatStart) {
+        ShowMessage(QString::fromUtf8("Fehler! Tätigkeitsende liegt vor dem Beginn"));
+        SetQuestion(quTatEndeStunden);
+    } else {
+        m_state.ScanZeit = entered;
+        SetQuestion(quTaetigkeit);
+    }
 }

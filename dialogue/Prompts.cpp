@@ -3,7 +3,7 @@
 #include "dialogue/Dialogue.h"
 
 #include "dialogue/ActivityKind.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ bool oneOf(int n, std::initializer_list<int> states)
 
 void TDialogue::SetQuestion(int n)
 {
-    qu = n;
+    m_state.qu = n;
     TQuestionDisplay display;
     display.question = n;
     display.prompt = QString::fromUtf8(kPrompts[n - 1]);
@@ -49,16 +49,16 @@ void TDialogue::SetQuestion(int n)
     show(TAnswerButton::Ende, n == quPersonalnummer);
     show(TAnswerButton::Ja, oneOf(n, {quArbeitsbeginn, quAbschluss, quSicherWeiterarbeiten}));
     show(TAnswerButton::Nein, oneOf(n, {quArbeitsbeginn, quSicherWeiterarbeiten}));
-    show(TAnswerButton::ArbBegEingabe, n == quArbeitsbeginn && AB_eingabe);
-    show(TAnswerButton::TatEndEingabe, n == quTaetigkeit && TE_eingabe);
+    show(TAnswerButton::ArbBegEingabe, n == quArbeitsbeginn && m_options.AB_eingabe);
+    show(TAnswerButton::TatEndEingabe, n == quTaetigkeit && m_options.TE_eingabe);
     show(TAnswerButton::Search, oneOf(n, {quTaetigkeit, quAuftrag, quWeitererAuftrag, quOffert, quWeiteresOffert}));
     show(TAnswerButton::Storno, (n >= quTaetigkeit && n <= quWeitererAuftrag) || (n >= quArbBegStunden && n <= quTatEndeMinuten));
     show(TAnswerButton::Arbeitsende, n == quAbschluss);
     show(TAnswerButton::Text, n == quAbschluss);
-    show(TAnswerButton::WeitAuf, n == quAbschluss && PausenDauer == -1 && onOrderOrOffer);
-    show(TAnswerButton::KeinePause, n == quAbschluss && PauseDurcharbeiten);
-    show(TAnswerButton::KeinePauseArbEnd, n == quAbschluss && PauseDurcharbeiten);
-    show(TAnswerButton::PauseEing, n == quAbschluss && pau_eingabe && auf.size() <= 1);
+    show(TAnswerButton::WeitAuf, n == quAbschluss && m_state.PausenDauer == -1 && onOrderOrOffer);
+    show(TAnswerButton::KeinePause, n == quAbschluss && m_options.PauseDurcharbeiten);
+    show(TAnswerButton::KeinePauseArbEnd, n == quAbschluss && m_options.PauseDurcharbeiten);
+    show(TAnswerButton::PauseEing, n == quAbschluss && m_options.pau_eingabe && m_state.auf.size() <= 1);
 
     display.furtherCaption = ActivityKind::onOffers(art) ? QStringLiteral("&Weiteres Offert") : QStringLiteral("&Weiterer Auftrag");
     if (n == quTaetigkeit)
@@ -74,13 +74,13 @@ void TDialogue::ResetDialogue()
 {
     if (DM)
         DM->CloseAllTables();
-    mit.clear();
+    m_state.mit.clear();
     // The next dialogue reads the vacation entitlement afresh, even for the same employee.
-    LastUrl_Mit.clear();
-    tat.clear();
-    ZeiterfaMemo.clear();
-    PausenDauer = -1;
-    auf.clear();
+    m_figures.ForgetVacation();
+    m_state.tat.clear();
+    m_state.ZeiterfaMemo.clear();
+    m_state.PausenDauer = -1;
+    m_state.auf.clear();
     RefreshInfoPanel();
     SetQuestion(quPersonalnummer);
     m_view.StartIdleTimer();

@@ -7,7 +7,7 @@
 #include "booking/RecordingFields.h"
 #include "booking/RecordingView.h"
 #include "common/Log.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 
@@ -76,9 +76,9 @@ private:
 //   next scan, so its failure ends the dialogue only when it has cost the connection.
 bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &operation)
 {
-    TRecordingFields fields = state();
+    TRecordingFields fields = m_state;
     TDialogueRecordingView view(
-        mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessage(text); },
+        m_state.mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessage(text); },
         [this](const QString &text) { ShowMessageBox(TMessageIcon::None, text); });
     // Whatever the operation writes, the employee's row is read afresh before it is shown.
     m_employeeRowCurrent = false;

@@ -10,10 +10,10 @@
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
 #include "common/ZmkError.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbReadScope.h"
-#include "data/LocalIni.h"
+#include "config/LocalIni.h"
 #include "platform/Version.h"
 
 #include <utility>

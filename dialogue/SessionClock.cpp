@@ -7,7 +7,7 @@
 #include "dialogue/SessionView.h"
 #include "common/Clock.h"
 #include "common/ProgramEnd.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "platform/PowerOff.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "common/Clock.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"
 

@@ -5,12 +5,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "app/MainWindow.h"
-#include "dialogs/FSearchAuftrag.h"
-#include "dialogs/FSearchKunde.h"
-#include "dialogs/FSearchLieferant.h"
-#include "dialogs/FSearchMitarbeiter.h"
-#include "dialogs/FSearchOffert.h"
-#include "dialogs/FSearchTat.h"
+#include "dialogs/FSearch.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 

@@ -1,6 +1,6 @@
 #include "dialogue/CommandLine.h"
 #include "common/Clock.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "platform/Version.h"
 #include "dialogue/Session.h"
 #include "support/MainWindowFixture.h"

@@ -4,7 +4,7 @@
 
 #include "BookingFixture.h"
 #include "booking/Recording.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QTest>
 

@@ -5,7 +5,7 @@
 #include "BookingFixture.h"
 #include "booking/NightFrame.h"
 #include "booking/Recording.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QTest>
 

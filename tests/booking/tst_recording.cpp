@@ -3,7 +3,7 @@
 #include "booking/RecordingView.h"
 #include "common/Clock.h"
 #include "common/ZmkError.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 #include "BookingFixture.h"
 #include "booking/Recording.h"
 #include "booking/RecordingView.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QTest>
 

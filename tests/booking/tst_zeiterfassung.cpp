@@ -193,7 +193,9 @@ private slots:
         QCOMPARE(ze.Schichtdefinition().ueNach, ueNach);
         if (error != 0) {
             // Insert refuses with the lookup's result and writes nothing.
-            QCOMPARE(ze.Insert("P1", "OF1", "", 8, 9, 0, 0, "", "...", 0, 0, -1, "", true), error);
+            QCOMPARE(ze.Insert({.TaNumm = "P1", .OfNumm = "OF1", .Anf = 8, .Ende = 9, .ZuKz = "...",
+                                .OptionExtraWegzulage = true}),
+                     error);
             QCOMPARE(bookings(db), QStringList());
         }
     }
@@ -518,8 +520,20 @@ private slots:
         TZeiterfassung ze(db.connection());
         ze.setMitarbeiter(c.m_mi);
         ze.setDatum(DateTime::datePart(montag()));
-        const int got = ze.Insert(c.m_tat, c.m_of, c.m_an, c.m_anf, c.m_ende, c.m_gesPau, c.m_gesPauBez, c.m_ue, c.m_zuKz, c.m_zuMe, c.m_stueck,
-                                  c.m_edit, c.m_memo, c.m_extraWeg);
+        const int got = ze.Insert({.TaNumm = c.m_tat,
+                                   .OfNumm = c.m_of,
+                                   .ANumm = c.m_an,
+                                   .Anf = c.m_anf,
+                                   .Ende = c.m_ende,
+                                   .GesPau = c.m_gesPau,
+                                   .GesPauBez = c.m_gesPauBez,
+                                   .UeStdKz = c.m_ue,
+                                   .ZuKz = c.m_zuKz,
+                                   .ZuMe = c.m_zuMe,
+                                   .Stueck = c.m_stueck,
+                                   .edit = c.m_edit,
+                                   .memo = c.m_memo,
+                                   .OptionExtraWegzulage = c.m_extraWeg});
         QCOMPARE(got, result);
         QCOMPARE(ze.GetLastExceptionMessage(), message);
         QCOMPARE(bookings(db), rows);
@@ -543,7 +557,9 @@ private slots:
         TZeiterfassung ze(db.connection());
         ze.setMitarbeiter("7");
         ze.setDatum(DateTime::datePart(montag()));
-        QCOMPARE(ze.Insert("P1", "OF1", "", 6, 16, 0.75, 0, "", "...", 0, 0, -1, "", true), 5);
+        QCOMPARE(ze.Insert({.TaNumm = "P1", .OfNumm = "OF1", .Anf = 6, .Ende = 16, .GesPau = 0.75, .ZuKz = "...",
+                            .OptionExtraWegzulage = true}),
+                 5);
         QVERIFY2(ze.GetLastExceptionMessage().contains("Testfehler"), qPrintable(ze.GetLastExceptionMessage()));
         QCOMPARE(bookings(db), (QStringList{"6-7 p0 pb0 ue:UE1 zl:.../0 of:OF1 bem:-",
                                             "7-15 p0.75 pb0 ue:- zl:.../0 of:OF1 bem:-"}));

@@ -1,7 +1,7 @@
 // Reads the connection of the number given as argument from the firmen.ini beside this
 // program and prints what it found, one field a line (never the password).
 #include "data/DbConnection.h"
-#include "data/LocalIni.h"
+#include "config/LocalIni.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,5 +1,5 @@
 #include "common/ZmkError.h"
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 #include "support/TestDatabase.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
-#include "data/LocalIni.h"
+#include "config/LocalIni.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // Runs through run-server-test, which starts a Firebird server on 127.0.0.1 with a test user.
 #include "common/ZmkError.h"
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
-#include "data/LocalIni.h"
+#include "config/LocalIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Runs through run-server-test: a Firebird server on 127.0.0.1 that the test kills (as kill -9)
 // and starts again, with the terminal's connection and recording operations on it.
+#include "booking/BookingFixture.h"
+#include "booking/DM.h"
 #include "booking/Recording.h"
-#include "booking/RecordingView.h"
 #include "common/DateTime.h"
-#include "data/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbTransaction.h"
 #include "support/TestDatabase.h"
@@ -28,21 +28,10 @@ enum class Recording { Report, ClockIn, ClockOut };
 
 const QString kUeberschneidung = QString::fromUtf8("Für diese Zeit existieren bereits Zeiterfassungseinträge !");
 
-class RecordingView : public TRecordingView
-{
-public:
-    void ShowMessage(const QString &text) override { messages << text; }
-    void ShowUnsettled(const QString &text) override { messages << text; }
-    void ShowThankYou() override { ++thankYous; }
-    void ShowMessageBox(const QString &text) override { messages << text; }
-
-    QStringList messages;
-    int thankYous = 0;
-};
-
+// The booking Monday of the booking tests at the given time.
 TDateTime at(int hour, int minute)
 {
-    return DateTime::fromQDate(QDate(2026, 3, 2)) + (hour + minute / 60.0) / 24;
+    return BookingFixture::montag() + (hour + minute / 60.0) / 24;
 }
 
 } // namespace
@@ -173,7 +162,7 @@ void TstServerRecovery::killedBetweenScanAndJa()
     server("start");
 
     TRecordingFields fields = report();
-    RecordingView view;
+    BookingFixture::RecordingView view;
     TRecorder recorder(dm, fields, view);
     QCOMPARE(recorder.Report(false, false), TRecorder::WriteFailed);
     QCOMPARE(view.messages, QStringList{TDbConnection::kKeineVerbindung});
@@ -344,7 +333,7 @@ void TstServerRecovery::heldRowIsAnsweredWithinTheLockTimeout()
         fields.tat = QStringLiteral("P1");
         fields.auf << TAuftrag{QStringLiteral("A1"), QStringLiteral("O1"), {}, {}, 0};
     }
-    RecordingView view;
+    BookingFixture::RecordingView view;
     TRecorder recorder(dm, fields, view);
     QElapsedTimer clock;
     clock.start();
@@ -409,7 +398,7 @@ void TstServerRecovery::uncommittedRowIsWaitedFor()
     TRecordingFields fields = report();
     fields.MiTatStart = clockIn ? -1.0 : at(7, 0);
     fields.ScanZeit = clockIn ? at(7, 5) : at(10, 10);
-    RecordingView view;
+    BookingFixture::RecordingView view;
     TRecorder recorder(dm, fields, view);
     // The suite ends its transaction while the terminal waits for the row.
     std::thread ending([&] {

@@ -2,10 +2,7 @@
 #include "ModalHelper.h"
 
 #include "dialogs/CQunSearchEdit.h"
-#include "dialogs/FSearchKunde.h"
-#include "dialogs/FSearchLieferant.h"
-#include "dialogs/FSearchMitarbeiter.h"
-#include "dialogs/FSearchOffert.h"
+#include "dialogs/FSearch.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/fMemo.h"
 

@@ -4,12 +4,7 @@
 #include "data/DbErrors.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
-#include "dialogs/FSearchAuftrag.h"
-#include "dialogs/FSearchKunde.h"
-#include "dialogs/FSearchLieferant.h"
-#include "dialogs/FSearchMitarbeiter.h"
-#include "dialogs/FSearchOffert.h"
-#include "dialogs/FSearchTat.h"
+#include "dialogs/FSearch.h"
 #include "dialogs/SearchGrid.h"
 #include "dialogs/SearchList.h"
 

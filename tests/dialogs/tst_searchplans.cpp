@@ -1,7 +1,7 @@
 #include "Fixture.h"
 
 #include "data/DbQuery.h"
-#include "dialogs/AuftragSearchDesign.h"
+#include "dialogs/SearchDesign.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
 #include "dialogs/SearchGrid.h"
@@ -35,7 +35,7 @@ private slots:
                  0.0);
 
         TSearchList list(db.connection());
-        list.setSql(auftragSearchSql(), "ANUMM");
+        list.setSql(searchDesign(TSearchKind::Auftrag).sql, "ANUMM");
         list.setColumns({{"AOFNUMM", "Offert", 80}, {"ANUMM", "Auftrag", 80}, {"ASGEGENST", "Gegenstand", 80}});
         const TSearchFilter fixed{fixedCondition, {}};
         list.setFilter(fixed);

@@ -2,17 +2,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// Before the application object exists, or the system locale is already fixed.
-void pinGermanLocale()
-{
-    qputenv("LC_ALL", "de_DE.UTF-8");
-}
-Q_CONSTRUCTOR_FUNCTION(pinGermanLocale)
-
-} // namespace
-
 MainWindowFixture::MainWindowFixture(const QString &firmenname)
     : m_installation(db.path(), firmenname)
 {

@@ -31,8 +31,8 @@ T *ctl(const QWidget &window, const char *name)
 // hands in its own through services before start(). Its tests reach the controls by their
 // designed names (ctl).
 //
-// Every test program that links this fixture runs with a German locale (LC_ALL=de_DE.UTF-8,
-// set before the application starts), so that dates, times and numbers are predictable.
+// Every test program of the window and of the dialogue runs with a German locale
+// (tests/support/GermanLocale.cpp), so that dates, times and numbers are predictable.
 class MainWindowFixture
 {
 public:

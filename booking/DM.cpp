@@ -1,4 +1,4 @@
-#include "data/DM.h"
+#include "booking/DM.h"
 
 // The datasets are members declared before the connection they run on; they only keep a
 // reference to it and touch it when used, never during construction.

@@ -1,5 +1,5 @@
 #include "common/ZmkError.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>

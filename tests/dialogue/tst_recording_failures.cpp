@@ -7,7 +7,7 @@
 #include "support/DialogueFixture.h"
 
 #include "dialogue/AnswerButton.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbQuery.h"
 

@@ -5,7 +5,7 @@
 
 #include "support/DialogueFixture.h"
 
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QLocale>
 #include <QTest>

@@ -4,7 +4,7 @@
 
 #include "support/DialogueFixture.h"
 
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "dialogs/FSearchBase.h"
+#include "dialogs/FSearch.h"
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
@@ -26,10 +26,11 @@ QPushButton *makeButton(const QString &text, const QRect &geometry, QWidget *par
 
 } // namespace
 
-TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &design, QWidget *parent)
+TFrmSearch::TFrmSearch(TDbConnection &connection, TSearchKind kind, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_connection(connection), m_design(design)
+      m_connection(connection), m_design(searchDesign(kind))
 {
+    const TSearchDialogDesign &design = m_design;
     setWindowTitle(design.caption);
     setFixedSize(design.clientSize);
     setFont(FormDesign::font(QStringLiteral("Segoe UI"), 16));
@@ -78,6 +79,13 @@ TFrmSearch::TFrmSearch(TDbConnection &connection, const TSearchDialogDesign &des
     connect(m_grid, &QAbstractItemView::doubleClicked, btOk, &QPushButton::click);
     connect(m_list, &TSearchList::readFailed, this, &TFrmSearch::ShowReadError);
     seKurzzeichen->installEventFilter(this);
+
+    // Each table is listed in the order of its key.
+    if (design.sql.isEmpty())
+        m_list->setTable(design.table, design.orderFields, design.orderFields);
+    else
+        m_list->setSql(design.sql, design.searchField);
+    m_list->setColumns(design.columns);
 }
 
 bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
@@ -126,10 +134,13 @@ void TFrmSearch::ApplyFilter()
     }
 }
 
-void TFrmSearch::ResetSearchFields(const QString &)
+void TFrmSearch::ResetSearchFields(const QString &key)
 {
-    seKurzzeichen->clear();
     gsSearch->clear();
+    if (!m_design.keySearchFromKey)
+        seKurzzeichen->clear();
+    else if (!key.isEmpty())
+        seKurzzeichen->SetTextWithOutTimer(key.left(1));
 }
 
 void TFrmSearch::showEvent(QShowEvent *event)

@@ -1,4 +1,4 @@
-#include "data/DBIniFile.h"
+#include "config/DBIniFile.h"
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
@@ -106,53 +106,42 @@ void TDBIniFile::ForgetSection()
     qryReadSection->close();
 }
 
-bool TDBIniFile::FindEntry(const QString &Section, const QString &Name, TDbField &Field)
+std::optional<TDbField> TDBIniFile::ReadEntry(const QString &Section, const QString &Name)
 {
     if (Section.isEmpty())
         throw EZmkError(QString());
-    if (Section != FetchedSection) {
-        if (!FetchedSection.isEmpty())
-            ForgetSection();
-        qryReadINI->setParam(QStringLiteral("SECTION"), Section.toUpper());
-        qryReadINI->setParam(QStringLiteral("NAME"), Name.toUpper());
-        qryReadINI->open();
-        if (qryReadINI->eof())
-            return false;
-        Field = qryReadINI->field(0);
-        return true;
-    }
     const QString wanted = Name.toUpper();
-    for (const auto &[rowName, value] : FSectionRows) {
-        if (rowName == wanted) {
-            Field = TDbField(value);
-            return true;
+    if (Section == FetchedSection) {
+        for (const auto &[rowName, value] : FSectionRows) {
+            if (rowName == wanted)
+                return TDbField(value);
         }
+        return std::nullopt;
     }
-    return false;
-}
-
-void TDBIniFile::FinishRead()
-{
-    if (FetchedSection.isEmpty())
-        qryReadINI->close();
+    if (!FetchedSection.isEmpty())
+        ForgetSection();
+    qryReadINI->setParam(QStringLiteral("SECTION"), Section.toUpper());
+    qryReadINI->setParam(QStringLiteral("NAME"), wanted);
+    qryReadINI->open();
+    std::optional<TDbField> field;
+    if (!qryReadINI->eof())
+        field = qryReadINI->field(0);
+    qryReadINI->close();
+    return field;
 }
 
 QString TDBIniFile::ReadString(const QString &Section, const QString &Name, const QString &Default)
 {
-    TDbField field;
-    const QString result = FindEntry(Section, Name, field) ? field.asString() : Default;
-    FinishRead();
-    return result;
+    const std::optional<TDbField> field = ReadEntry(Section, Name);
+    return field ? field->asString() : Default;
 }
 
 int TDBIniFile::ReadInteger(const QString &Section, const QString &Name, int Default)
 {
-    TDbField field;
-    const bool found = FindEntry(Section, Name, field);
-    FinishRead();
-    if (!found || field.isNull())
+    const std::optional<TDbField> field = ReadEntry(Section, Name);
+    if (!field || field->isNull())
         return Default;
-    const QString text = field.asString();
+    const QString text = field->asString();
     bool ok = false;
     const int result = text.trimmed().toInt(&ok, 10);
     if (!ok)
@@ -162,14 +151,10 @@ int TDBIniFile::ReadInteger(const QString &Section, const QString &Name, int Def
 
 double TDBIniFile::ReadFloat(const QString &Section, const QString &Name, double Default)
 {
-    TDbField field;
-    const bool found = FindEntry(Section, Name, field);
-    FinishRead();
-    if (!found || field.isNull())
+    const std::optional<TDbField> field = ReadEntry(Section, Name);
+    if (!field || field->isNull() || field->asString().isEmpty())
         return Default;
-    const QString text = field.asString();
-    if (text.isEmpty())
-        return Default;
+    const QString text = field->asString();
     bool ok = false;
     const double result = workstationLocale().toDouble(text.trimmed(), &ok);
     if (!ok)
@@ -179,23 +164,19 @@ double TDBIniFile::ReadFloat(const QString &Section, const QString &Name, double
 
 bool TDBIniFile::ReadBool(const QString &Section, const QString &Name, bool Default)
 {
-    TDbField field;
-    const bool found = FindEntry(Section, Name, field);
-    FinishRead();
-    if (!found)
+    const std::optional<TDbField> field = ReadEntry(Section, Name);
+    if (!field)
         return Default;
-    return !field.isNull() && field.asString() == QLatin1String("1");
+    return !field->isNull() && field->asString() == QLatin1String("1");
 }
 
 TDateTime TDBIniFile::ReadDate(const QString &Section, const QString &Name, TDateTime Default)
 {
-    TDbField field;
-    const bool found = FindEntry(Section, Name, field);
-    FinishRead();
-    if (!found)
+    const std::optional<TDbField> field = ReadEntry(Section, Name);
+    if (!field)
         return Default;
     // A null is the empty text here, and the empty text is no date.
-    return textToDateTime(field.asString(), workstationLocale());
+    return textToDateTime(field->asString(), workstationLocale());
 }
 
 void TDBIniFile::ReadCBX(const QString &Section, QObject *aCBX, bool Default)

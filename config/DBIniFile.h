@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QObject;
@@ -41,10 +42,8 @@ public:
     void EraseSection(const QString &Section);
 
 private:
-    // Whether the value exists; when it does, Field holds it.
-    bool FindEntry(const QString &Section, const QString &Name, TDbField &Field);
-    // Ends a read: the single-value query is closed unless a section is held.
-    void FinishRead();
+    // The stored value, from the section held or read alone; none when it does not exist.
+    std::optional<TDbField> ReadEntry(const QString &Section, const QString &Name);
     void ForgetSection();
     void Write(const QString &Section, const QString &Name, const QString &Value);
 

@@ -1,4 +1,4 @@
-#include "data/LocalIni.h"
+#include "config/LocalIni.h"
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"

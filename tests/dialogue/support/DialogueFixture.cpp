@@ -1,7 +1,7 @@
 #include "support/DialogueFixture.h"
 
 #include "common/Clock.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 
 #include <QDateTime>
 

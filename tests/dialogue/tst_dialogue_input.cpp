@@ -5,7 +5,7 @@
 #include "support/DialogueFixture.h"
 
 #include "app/InputEdit.h"
-#include "data/DM.h"
+#include "booking/DM.h"
 #include "dialogs/KeySearch.h"
 #include "dialogs/fMemo.h"
 

@@ -1,0 +1,24 @@
+#include "booking/OrderClosure.h"
+
+#include "data/DbQuery.h"
+
+namespace {
+
+// Closed on the given day or earlier.
+bool closedBy(const TDbField &date, TDateTime day)
+{
+    return !date.isNull() && DateTime::datePart(date.asDateTime()) <= day;
+}
+
+} // namespace
+
+TOrderClosure TOrderClosure::of(const TDbQuery &order, bool first, TDateTime today)
+{
+    const TDbField closed = order.field(QStringLiteral("ASABGESCHL"));
+    if (closedBy(closed, first ? today : today - 1))
+        return {TKind::Closed, closed.asDateTime()};
+    const TDbField productionClosed = order.field(QStringLiteral("ASFERTABG"));
+    if (first && closedBy(productionClosed, today))
+        return {TKind::ProductionClosed, productionClosed.asDateTime()};
+    return {};
+}
