@@ -9,6 +9,7 @@
 #include "platform/LogindPowerOff.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Version.h"
+#include "setupcheck/SetupCommand.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@
 
 int main(int argc, char *argv[])
 {
+    // The administrator's commands run without a window, and without a display.
+    if (const std::optional<int> status = runSetupCommand(argc, argv))
+        return *status;
     // Before any thread exists: see TTerminationSignals.
     TTerminationSignals::block();
     QApplication app(argc, argv);

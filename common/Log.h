@@ -7,6 +7,10 @@
 // personnel number.
 void zmkLog(const QString &line);
 
+// A command that reports on standard output, such as the set-up check, keeps the log of the
+// connections it makes out of its report.
+void zmkLogMute(bool muted);
+
 // Logs an error that the terminal shows to the employee without a handler of its own (a lost
 // server at the Ja, for one), with the personnel number of the dialogue when there is one.
 void zmkLogShownError(const QString &personnelNumber, const QString &text);

@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "data/FbStatement.h"
+#include "data/ServerClock.h"
 #include "data/TcpProbe.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ void TDbConnection::open()
     const QString where = m_server.isEmpty() ? QStringLiteral("eingebettet") : m_server;
     zmkLog(QStringLiteral("Verbindung hergestellt: %1, %2").arg(where, m_database));
     emit afterConnect();
+    ServerClock::logOffset(*this);
 }
 
 void TDbConnection::close()

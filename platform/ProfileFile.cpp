@@ -66,6 +66,15 @@ TProfileFile::TProfileFile(const QString &fileName)
     }
 }
 
+bool TProfileFile::HasSection(const QString &Section) const
+{
+    for (const TSection &section : FSections) {
+        if (section.name.compare(Section, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString TProfileFile::ReadString(const QString &Section, const QString &Key, const QString &Default) const
 {
     // Only the first section of a name counts, as with the system's own reader.

@@ -18,6 +18,7 @@ public:
     explicit TProfileFile(const QString &fileName);
 
     QString ReadString(const QString &Section, const QString &Key, const QString &Default) const;
+    bool HasSection(const QString &Section) const;
 
 private:
     struct TSection

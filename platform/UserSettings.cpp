@@ -25,6 +25,11 @@ std::optional<int> connectionNr()
     return nr;
 }
 
+QString location()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, organisation, application).fileName();
+}
+
 void setConnectionNr(int nr)
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, organisation, application);

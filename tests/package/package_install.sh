@@ -78,7 +78,8 @@ grep -qx 'OnCalendar=\*-\*-\* 05:00:00' /usr/lib/systemd/system/zmk4-kiosk.timer
 systemd-analyze verify "$unit" /usr/lib/systemd/system/zmk4-kiosk.timer 2>"$work/verify.log" \
   || { cat "$work/verify.log"; fail "systemd-analyze verify"; }
 
-/usr/sbin/zmk4-kiosk-setup --no-start >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "setup"; }
+/usr/sbin/zmk4-kiosk-setup --no-start >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "setup or its check"; }
+grep -qx "Ergebnis: alles in Ordnung" "$work/setup.log" || { cat "$work/setup.log"; fail "setup ran no check"; }
 links=(/etc/systemd/system/graphical.target.wants/zmk4-kiosk.service /etc/systemd/system/timers.target.wants/zmk4-kiosk.timer)
 for link in "${links[@]}"; do [ -L "$link" ] || fail "setup left no link $link"; done
 [ "$(systemctl get-default)" = graphical.target ] || fail "setup did not set graphical.target"
