@@ -76,6 +76,8 @@ public:
     // The program ends: a call that is waited for gives up at once as a lost connection, and
     // no connect is tried any more.
     void stopWaiting();
+    // The program ends: nothing more is waited for, and nothing that waits for the user opens.
+    bool isStopped() const { return m_stopped; }
     // A connection to a server that broke while it was idle, e.g. by a restart of the server,
     // is made afresh before an input uses it. A server that does not answer is not tried twice.
     void reconnectIfLost();

@@ -108,10 +108,13 @@ bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmSearch::ShowReadError(const QString &text)
 {
-    FormDesign::showError(this, text);
-    // Without its connection the search cannot go on; the dialogue's next input connects afresh.
-    if (!m_connection.isConnected())
+    // Without its connection the search cannot go on: it closes, and the dialogue tells the
+    // employee in the message window, as for any reading step. A program that ends opens no box.
+    if (!m_connection.isConnected() || m_connection.isStopped()) {
         reject();
+        return;
+    }
+    FormDesign::showError(this, text);
 }
 
 TFrmSearch::~TFrmSearch() = default;
@@ -130,7 +133,7 @@ void TFrmSearch::ApplyFilter()
     try {
         m_list->setFilter(ComposeFilter());
     } catch (const EZmkError &e) {
-        FormDesign::showError(this, e.message());
+        ShowReadError(e.message());
     }
 }
 

@@ -213,6 +213,9 @@ void TDialogue::SearchKeyIntoInput()
         key = m_view.SearchOrder();
     else
         key = m_view.SearchOffer();
+    // A search whose read lost the link closed itself: the dialogue goes the way of any reading
+    // step that lost it.
+    DM->IBCConnection.requireConnected();
     if (key)
         m_view.SetInput(*key);
 }
