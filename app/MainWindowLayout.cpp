@@ -118,8 +118,13 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::StartSession()
 {
-    if (!m_session->Start())
+    if (!m_session->Start()) {
         close();
+        return;
+    }
+    // A usage message shown by the start-up had the focus; the first scan goes to the input field.
+    activateWindow();
+    edInput->setFocus();
 }
 
 QPushButton *TfrmMain::MakeAnswer(const char *name, int x, int y, const QString &caption)
