@@ -6,6 +6,7 @@
 #include "data/FbCallThread.h"
 #include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
+#include "journal/JournalCommand.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Version.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
 {
     // The administrator's commands run without a window, and without a display.
     if (const std::optional<int> status = runSetupCommand(argc, argv))
+        return *status;
+    if (const std::optional<int> status = runJournalCommand(argc, argv))
         return *status;
     // Before any thread exists: see TTerminationSignals.
     TTerminationSignals::block();

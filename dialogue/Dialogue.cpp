@@ -45,7 +45,7 @@ QString shortDate(TDateTime date)
 
 } // namespace
 
-TDialogue::TDialogue(IDialogueView &view) : m_view(view)
+TDialogue::TDialogue(IDialogueView &view, TJournal &journal) : m_view(view), m_journal(journal)
 {
 }
 
@@ -156,12 +156,14 @@ void TDialogue::IdentifyEmployee(const QString &value)
     m_employeeRowCurrent = true;
 
     m_state.ScanZeit = Clock::Now();
+    m_state.Gescannt = m_state.ScanZeit;
     // Everything written goes under the key as the database holds it, not as it was typed.
     m_state.mit = DM->tbMitarbei.field(QStringLiteral("MINUMM")).asString();
     const TDbField arbStart = DM->tbMitarbei.field(QStringLiteral("MIARBSTART"));
     const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
     const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
+    m_state.MiArbStart = arbStart.isNull() ? -1.0 : workStart;
 
     m_state.nacht = NightFrame::startsNight(workStart, m_options.Nachtgrenze);
     // A night worker's working day is the day of his frame, which runs from noon to noon.

@@ -6,6 +6,7 @@
 #include "booking/PanelFigures.h"
 #include "booking/Recording.h"
 #include "booking/RecordingFields.h"
+#include "journal/JournalRecord.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@
 #include <optional>
 
 class TDM;
+class TJournal;
 
 // What the dialogue has gathered so far; the recording operations read their part of it.
 struct TDialogueState : TRecordingFields
@@ -30,6 +32,10 @@ struct TDialogueState : TRecordingFields
     int TatEndMin = 0;
     // Minutes after the end of the shift in which a report asks whether work goes on.
     int rundEndeAb = 0;
+    // The moment of the scan, which ScanZeit keeps unless a time is entered by hand, and the
+    // work start as read then (-1: not at work); the journal keeps both with each booking.
+    TDateTime Gescannt = 0;
+    TDateTime MiArbStart = -1;
 };
 
 // The question-and-answer dialogue of one employee after the other: the questions and their
@@ -38,7 +44,8 @@ struct TDialogueState : TRecordingFields
 class TDialogue
 {
 public:
-    explicit TDialogue(IDialogueView &view);
+    // Every recording operation that writes is first appended to the journal.
+    TDialogue(IDialogueView &view, TJournal &journal);
 
     void SetOptions(const TCommandLineOptions &options) { m_options = options; }
 
@@ -136,14 +143,23 @@ private:
         Secondary,  // a step whose failure costs nothing but a retry at the next scan
     };
     // Runs one recording operation on a copy of the dialogue's fields, with the view's message
-    // and thank-you windows, and decides what follows; true when the dialogue goes on.
-    bool Record(TRecording kind, const std::function<bool(TRecorder &recorder)> &operation);
+    // and thank-you windows, and decides what follows; true when the dialogue goes on. An
+    // operation that writes comes with its journal entry, which is durable before it runs, and
+    // its result is appended after it; without the entry on the disk it does not run.
+    bool Record(TRecording kind, std::optional<TJournalEntry> entry,
+                const std::function<bool(TRecorder &recorder)> &operation);
+    // The journal entry of an operation with the dialogue's answers as they stand.
+    TJournalEntry JournalEntry(TJournalKind kind) const;
+    void JournalResult(qint64 entry, TJournalOutcome outcome, const QString &reason);
 
     IDialogueView &m_view;
     TCommandLineOptions m_options;
     TDialogueState m_state;
     TDM *DM = nullptr;
     std::optional<TUnsettledBooking> m_unsettled;
+    // The journal's entry of the unsettled booking, whose settled result is appended to it.
+    std::optional<qint64> m_unsettledEntry;
+    TJournal &m_journal;
     int m_messagesShown = 0;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;

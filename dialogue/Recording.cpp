@@ -10,6 +10,11 @@
 #include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbReadPause.h"
+#include "common/Clock.h"
+#include "common/ZmkError.h"
+#include "journal/Journal.h"
+
+#include <QSysInfo>
 
 namespace {
 
@@ -28,10 +33,12 @@ public:
     void ShowMessage(const QString &text) override
     {
         logFailure(text);
+        m_shown = text;
         m_message(text);
     }
     void ShowUnsettled(const QString &text) override
     {
+        m_shown = text;
         zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank, gespeichert oder nicht: wird bei "
                               "der nächsten Eingabe geprüft")
                    .arg(m_mit));
@@ -45,8 +52,12 @@ public:
     void ShowMessageBox(const QString &text) override
     {
         logFailure(text);
+        m_shown = text;
         m_messageBox(text);
     }
+
+    // The last text the employee read, the reason of a booking not made.
+    const QString &shown() const { return m_shown; }
 
 private:
     void logFailure(const QString &text) const
@@ -59,7 +70,11 @@ private:
     IDialogueView &m_view;
     std::function<void(const QString &)> m_message;
     std::function<void(const QString &)> m_messageBox;
+    QString m_shown;
 };
+
+const QString kJournalFehler =
+    QStringLiteral("Die Buchung kann nicht gespeichert werden (Journal). Bitte im Büro melden.");
 
 } // namespace
 
@@ -74,8 +89,24 @@ private:
 //   signed off) lets the dialogue go on when it succeeded, and ends it like a booking when not.
 // - The clearing of the employee's note is secondary: a note not cleared shows again at the
 //   next scan, so its failure ends the dialogue only when it has cost the connection.
-bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &operation)
+//
+// The journal is written here rather than in the recorder: the recorder is the operation that a
+// journaled entry is booked with again, and here the entry has every answer of the dialogue.
+bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
+                       const std::function<bool(TRecorder &)> &operation)
 {
+    std::optional<qint64> journaled;
+    if (entry) {
+        try {
+            journaled = m_journal.append(std::move(*entry));
+        } catch (const EZmkError &e) {
+            // Nothing is written that the journal does not hold.
+            zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, e.message()));
+            ShowMessage(kJournalFehler);
+            ResetDialogue();
+            return false;
+        }
+    }
     TRecordingFields fields = m_state;
     TDialogueRecordingView view(
         m_state.mit, DM->IBCConnection, m_view, [this](const QString &text) { ShowMessage(text); },
@@ -84,8 +115,16 @@ bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &
     m_employeeRowCurrent = false;
     TRecorder recorder(*DM, fields, view);
     const bool succeeded = operation(recorder);
-    if (recorder.unsettled())
+    if (recorder.unsettled()) {
         m_unsettled = recorder.unsettled();
+        m_unsettledEntry = journaled;
+    }
+    if (journaled)
+        JournalResult(*journaled,
+                      recorder.unsettled() ? TJournalOutcome::Unknown
+                      : succeeded          ? TJournalOutcome::Booked
+                                           : TJournalOutcome::Refused,
+                      succeeded ? QString() : view.shown());
     const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
                                                       : kind == TRecording::Step && succeeded;
     if (!goesOn)
@@ -93,21 +132,50 @@ bool TDialogue::Record(TRecording kind, const std::function<bool(TRecorder &)> &
     return goesOn;
 }
 
+TJournalEntry TDialogue::JournalEntry(TJournalKind kind) const
+{
+    TJournalEntry entry;
+    entry.terminal = QSysInfo::machineHostName();
+    entry.written = Clock::Now();
+    entry.kind = kind;
+    entry.fields = m_state;
+    entry.scanned = m_state.Gescannt;
+    entry.byHand = m_state.ScanZeit != m_state.Gescannt;
+    entry.MiArbStart = m_state.MiArbStart;
+    return entry;
+}
+
+// A result not written leaves its entry without one, which the office's listing shows as open:
+// the entry itself is on the disk, and the booking's own state tells whether it was made.
+void TDialogue::JournalResult(qint64 entry, TJournalOutcome outcome, const QString &reason)
+{
+    try {
+        m_journal.append(TJournalResult{.entry = entry, .written = Clock::Now(), .outcome = outcome, .reason = reason});
+    } catch (const EZmkError &e) {
+        zmkLog(QStringLiteral("Journal: Ergebnis von Eintrag %1 nicht geschrieben: %2").arg(entry).arg(e.message()));
+    }
+}
+
 void TDialogue::Report(bool ArbEnde, bool bKeinePause)
 {
-    Record(TRecording::Booking,
+    TJournalEntry entry = JournalEntry(ArbEnde ? TJournalKind::ReportArbEnde : TJournalKind::Report);
+    entry.keinePause = bKeinePause;
+    Record(TRecording::Booking, std::move(entry),
            [&](TRecorder &recorder) { return recorder.Report(ArbEnde, bKeinePause) == TRecorder::Booked; });
 }
 
 void TDialogue::ClockIn(bool manual, TDateTime time)
 {
-    Record(TRecording::Booking, [&](TRecorder &recorder) { return recorder.ClockIn(manual, time); });
+    TJournalEntry entry = JournalEntry(manual ? TJournalKind::ClockInByHand : TJournalKind::ClockIn);
+    entry.fields.ScanZeit = time;
+    entry.byHand = manual;
+    Record(TRecording::Booking, std::move(entry), [&](TRecorder &recorder) { return recorder.ClockIn(manual, time); });
 }
 
 std::optional<double> TDialogue::GetShiftEnd()
 {
     std::optional<double> end;
-    Record(TRecording::Step, [&](TRecorder &recorder) {
+    Record(TRecording::Step, std::nullopt, [&](TRecorder &recorder) {
         end = recorder.GetShiftEnd();
         return end.has_value();
     });
@@ -116,13 +184,14 @@ std::optional<double> TDialogue::GetShiftEnd()
 
 bool TDialogue::ClearEmployeeStart()
 {
-    return Record(TRecording::Step, [](TRecorder &recorder) { return recorder.ClearEmployeeStart(); });
+    return Record(TRecording::Step, JournalEntry(TJournalKind::ClearWorkingDay),
+                  [](TRecorder &recorder) { return recorder.ClearEmployeeStart(); });
 }
 
 void TDialogue::ClearEmployeeMessage(const QString &note)
 {
     bool cleared = false;
-    const bool goesOn = Record(TRecording::Secondary, [&](TRecorder &recorder) {
+    const bool goesOn = Record(TRecording::Secondary, JournalEntry(TJournalKind::ClearNote), [&](TRecorder &recorder) {
         cleared = recorder.ClearEmployeeMessage();
         return cleared;
     });
@@ -151,11 +220,16 @@ void TDialogue::SettleBooking()
         const bool landed = *fate;
         zmkLog(QStringLiteral("Personalnummer %1: Buchung ohne Antwort der Datenbank %2")
                    .arg(who, landed ? QStringLiteral("gespeichert") : QStringLiteral("nicht gespeichert")));
-        ShowMessage(landed ? QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(who)
-                           : QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht, bitte noch "
-                                            "einmal buchen.")
-                                 .arg(who));
+        const QString told = landed ? QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist gebucht.").arg(who)
+                                    : QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht, bitte "
+                                                     "noch einmal buchen.")
+                                          .arg(who);
+        ShowMessage(told);
+        if (m_unsettledEntry)
+            JournalResult(*m_unsettledEntry, landed ? TJournalOutcome::Booked : TJournalOutcome::Refused,
+                          landed ? QString() : told);
         m_unsettled.reset();
+        m_unsettledEntry.reset();
     } catch (const EDbError &e) {
         // Still no answer: the next input asks again.
         ShowMessage(e.message());

@@ -20,7 +20,8 @@
 
 TSession::TSession(const QStringList &arguments, const QString &iniFolder, IPowerOff *powerOff, ISessionView &view,
                    IDialogueView &dialogueView)
-    : m_powerOff(powerOff), m_view(view), m_gatedView(dialogueView), m_dialogue(m_gatedView),
+    : m_powerOff(powerOff), m_view(view), m_gatedView(dialogueView),
+      m_journal(TJournal::defaultFolder()), m_dialogue(m_gatedView, m_journal),
       m_localIni(std::make_unique<TLocalIni>(iniFolder))
 {
     // The usage message waits for a click; it is the start-up's first step, when the session it

@@ -4,6 +4,7 @@
 #include "dialogue/CommandLine.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/EndGatedView.h"
+#include "journal/Journal.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,8 @@ private:
     IPowerOff *m_powerOff;
     ISessionView &m_view;
     TEndGatedView m_gatedView;
+    // Under the terminal account's data folder, where it outlives the program and its updates.
+    TJournal m_journal;
     TDialogue m_dialogue;
     std::unique_ptr<TLocalIni> m_localIni;
     // Released by the power-off, the close decision or the session's end.

@@ -13,6 +13,8 @@ TInstallation::TInstallation(const Connection &connection)
     // No connection number stored: the installation's first connection is used.
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.filePath(QStringLiteral("settings")));
+    // The journal of the terminals made from now on lies in the installation, not in the account's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataFolder()));
     QByteArray ini = "[CONNECTION1]\r\nText=" + connection.firmenname.toUtf8() + "\r\nDataBase="
                      + connection.database.toUtf8() + "\r\n";
     if (connection.host.isEmpty())

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // A temporary folder set up as an installation of the terminal: a "firmen.ini" whose section
-// CONNECTION1 names the database, and user settings of its own without a connection number.
+// CONNECTION1 names the database, user settings of its own without a connection number, and a
+// data folder of its own ($XDG_DATA_HOME), where the terminal keeps its journal.
 class TInstallation
 {
 public:
@@ -29,6 +30,7 @@ public:
 
     // The folder of "firmen.ini", as the terminal is given it.
     QString folder() const { return m_folder.path(); }
+    QString dataFolder() const { return m_folder.filePath(QStringLiteral("data")); }
     // Replaces the "firmen.ini" of this installation.
     void writeFirmenIni(const QByteArray &content);
 
