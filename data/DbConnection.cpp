@@ -2,7 +2,6 @@
 
 #include "common/Log.h"
 #include "data/FbStatement.h"
-#include "data/TcpProbe.h"
 
 #include <algorithm>
 #include <utility>
@@ -43,8 +42,6 @@ void TDbConnection::open()
     params.connectTimeout = m_server.isEmpty() ? 0 : m_connectTimeout;
     params.answerTimeout = answerTimeout();
     try {
-        if (!m_server.isEmpty() && m_connectTimeout > 0)
-            probeTcp(m_server, params.port, m_connectTimeout);
         m_attachment.attach(params);
     } catch (const EDbConnectFailed &e) {
         zmkLog(QStringLiteral("Verbindung fehlgeschlagen: ") + e.detail());
@@ -69,22 +66,49 @@ void TDbConnection::close()
 void TDbConnection::stopWaiting()
 {
     m_stopped = true;
-    m_attachment.interruptWait();
+    m_attachment.stopWaiting();
 }
 
 void TDbConnection::reconnectIfLost()
 {
-    // Within a second of an answer the link is taken as sound: most inputs follow another.
-    if (!isConnected() || m_server.isEmpty() || m_attachment.msecsSinceAnswer() < 1000)
-        return;
+    // A ping would cost a round trip per input to find what the input's first call finds.
+    m_retryArmed = true;
+    m_attachment.markStep();
+}
+
+bool TDbConnection::reopenForRetry()
+{
+    m_retryArmed = false;
     try {
-        guarded([&] { m_attachment.ping(); });
-    } catch (const EDbConnectionLost &e) {
-        // A server that went silent has used up the wait already.
-        if (e.isNoAnswer())
-            throw;
         open();
+    } catch (const EDbConnectFailed &) {
+        return false;
     }
+    m_attachment.markStep();
+    return true;
+}
+
+void TDbConnection::beginStep()
+{
+    if (m_stepDepth++ > 0)
+        return;
+    reconnectIfLost();
+    startStepBound();
+}
+
+void TDbConnection::endStep()
+{
+    if (m_stepDepth > 0 && --m_stepDepth == 0) {
+        m_retryArmed = false;
+        m_attachment.setStepDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+}
+
+void TDbConnection::startStepBound()
+{
+    const int seconds = answerTimeout();
+    m_attachment.setStepDeadline(seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000)
+                                             : QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 void TDbConnection::drop()
@@ -118,7 +142,7 @@ void TDbConnection::startTransaction(int lockTimeoutSeconds)
     endReadTransaction();
     m_transaction.reset();
     const int timeout = lockTimeoutSeconds < 0 ? m_lockTimeout : lockTimeoutSeconds;
-    guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
+    reconnecting([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
 }
 
 void TDbConnection::commit()
@@ -146,15 +170,21 @@ void TDbConnection::endReads()
         endReadTransaction();
 }
 
-int TDbConnection::suspendReads()
+TDbConnection::TSuspended TDbConnection::suspendReads()
 {
     endReadTransaction();
-    return std::exchange(m_readDepth, 0);
+    const TSuspended suspended{std::exchange(m_readDepth, 0), std::exchange(m_stepDepth, 0)};
+    m_retryArmed = false;
+    m_attachment.setStepDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    return suspended;
 }
 
-void TDbConnection::resumeReads(int depth)
+void TDbConnection::resumeReads(TSuspended suspended)
 {
-    m_readDepth = depth;
+    m_readDepth = suspended.reads;
+    m_stepDepth = suspended.steps;
+    if (m_stepDepth > 0)
+        startStepBound();
 }
 
 void TDbConnection::endReadTransaction()

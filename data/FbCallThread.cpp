@@ -11,9 +11,29 @@
 
 namespace {
 std::atomic<int> abandonedRunning{0};
+std::atomic<bool> anyGivenUp{false};
 
+using TSteady = std::chrono::steady_clock;
+
+// A call to a server on the same machine or the local network answers within tens of
+// microseconds: that long both sides look for the other before they sleep, so that such a call
+// costs no trip through the scheduler. Short enough not to matter on a busy processor.
+constexpr std::chrono::microseconds kSpin{40};
 // Most calls answer within a moment; they are waited for without the event loop's overhead.
 constexpr std::chrono::milliseconds kQuickWait{20};
+
+template <class F> bool spinUntil(F &&ready)
+{
+    const auto end = TSteady::now() + kSpin;
+    do {
+        if (ready())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    } while (TSteady::now() < end);
+    return ready();
+}
 } // namespace
 
 struct TFbCallThread::TState
@@ -22,7 +42,10 @@ struct TFbCallThread::TState
     std::condition_variable wake;
     std::condition_variable doneChanged;
     std::function<void()> call;
-    bool done = true;
+    // Read without the mutex while spinning; written under it.
+    std::atomic<bool> hasCall{false};
+    std::atomic<bool> done{true};
+    bool sleeping = false;
     bool stop = false;
     bool abandoned = false;
     bool interrupted = false;
@@ -32,17 +55,23 @@ struct TFbCallThread::TState
 
     void loop()
     {
-        std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return call || stop; });
-            if (!call)
-                return;
+            if (!spinUntil([this] { return hasCall.load(std::memory_order_acquire); })) {
+                std::unique_lock lock(mutex);
+                sleeping = true;
+                wake.wait(lock, [this] { return hasCall || stop; });
+                sleeping = false;
+                if (!hasCall)
+                    return;
+            }
+            std::unique_lock lock(mutex);
             std::function<void()> running = std::move(call);
             call = nullptr;
+            hasCall = false;
             lock.unlock();
             running();
             lock.lock();
-            done = true;
+            done.store(true, std::memory_order_release);
             doneChanged.notify_all();
             // Under the mutex: the waiter clears this pointer under it before its loop goes.
             if (waiter)
@@ -77,29 +106,41 @@ TFbCallThread::~TFbCallThread()
 
 TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadlineMs)
 {
+    bool sleeping = false;
     {
         const std::lock_guard lock(m_state->mutex);
         m_state->call = std::move(call);
         m_state->done = false;
         m_state->interrupted = false;
+        m_state->hasCall.store(true, std::memory_order_release);
+        sleeping = m_state->sleeping;
     }
-    m_state->wake.notify_one();
+    if (sleeping)
+        m_state->wake.notify_one();
+    if (spinUntil([this] { return m_state->done.load(std::memory_order_acquire); }))
+        return TOutcome::Done;
     {
         std::unique_lock lock(m_state->mutex);
-        if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done; }))
+        if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done.load(); }))
             return TOutcome::Done;
     }
     return wait(deadlineMs > 0 ? std::max(1, deadlineMs - int(kQuickWait.count())) : 0);
 }
 
+TFbCallThread::TOutcome TFbCallThread::waitLonger(int deadlineMs)
+{
+    return wait(std::max(1, deadlineMs));
+}
+
 void TFbCallThread::finish()
 {
+    anyGivenUp = true;
     if (wait(0) == TOutcome::Done)
         return;
     // The wait was ended from outside, by interrupt() or the application quitting, whose event
     // loops no longer wait: the call has been aborted and returns in a moment.
     std::unique_lock lock(m_state->mutex);
-    m_state->doneChanged.wait(lock, [this] { return m_state->done; });
+    m_state->doneChanged.wait(lock, [this] { return m_state->done.load(); });
 }
 
 TFbCallThread::TOutcome TFbCallThread::wait(int deadlineMs)
@@ -107,7 +148,7 @@ TFbCallThread::TOutcome TFbCallThread::wait(int deadlineMs)
     if (!QCoreApplication::instance()) {
         // Without an event loop there is nothing to keep going: the plain wait will do.
         std::unique_lock lock(m_state->mutex);
-        const auto isDone = [this] { return m_state->done; };
+        const auto isDone = [this] { return m_state->done.load(); };
         if (deadlineMs <= 0)
             m_state->doneChanged.wait(lock, isDone);
         else if (!m_state->doneChanged.wait_for(lock, std::chrono::milliseconds(deadlineMs), isDone))
@@ -144,8 +185,7 @@ void TFbCallThread::interrupt()
 
 bool TFbCallThread::isWaiting() const
 {
-    const std::lock_guard lock(m_state->mutex);
-    return !m_state->done;
+    return !m_state->done.load(std::memory_order_acquire);
 }
 
 void TFbCallThread::abandon(std::function<void()> cleanup)
@@ -156,6 +196,7 @@ void TFbCallThread::abandon(std::function<void()> cleanup)
             m_state->abandoned = true;
             m_state->cleanup = std::move(cleanup);
             ++abandonedRunning;
+            anyGivenUp = true;
         } else if (cleanup) {
             // It returned just now: clean up here, the thread ends as usual.
             cleanup();
@@ -168,4 +209,9 @@ void TFbCallThread::abandon(std::function<void()> cleanup)
 bool TFbCallThread::anyAbandonedRunning()
 {
     return abandonedRunning > 0;
+}
+
+bool TFbCallThread::exitCleanupUnsafe()
+{
+    return anyGivenUp || abandonedRunning > 0;
 }
