@@ -137,7 +137,7 @@ void TFbAttachment::detach()
         return;
     if (isWaiting())
         refuseUnderWait("detach");
-    if (m_ending && m_thread) {
+    if ((m_ending || m_broken) && m_thread) {
         leave();
         return;
     }
@@ -150,7 +150,9 @@ void TFbAttachment::detach()
 
 void TFbAttachment::leave()
 {
-    // The server ends the transactions and statements with the attachment.
+    // The server ends the transactions and statements with the attachment, and the client its
+    // own part of them. An aborted link answers the detach at once; its detach is needed all
+    // the same, or the client library's clean-up at exit meets the aborted attachment.
     forgetLocally();
     struct TDetach
     {
@@ -159,12 +161,10 @@ void TFbAttachment::leave()
     };
     auto job = std::make_shared<TDetach>();
     job->handle = std::exchange(m_handle, 0);
-    if (!m_broken) {
-        constexpr int kLeaveMs = 1000;
-        if (m_thread->run([job] { isc_detach_database(job->status.vector(), &job->handle); }, kLeaveMs)
-            != TFbCallThread::TOutcome::Done)
-            m_thread->abandon({});
-    }
+    constexpr int kLeaveMs = 1000;
+    if (m_thread->run([job] { isc_detach_database(job->status.vector(), &job->handle); }, kLeaveMs)
+        != TFbCallThread::TOutcome::Done)
+        m_thread->abandon({});
     m_thread.reset();
 }
 
@@ -197,7 +197,7 @@ void TFbAttachment::call(const std::function<void()> &clientCall, TFbCallKind ki
     if (m_thread->isWaiting())
         refuseUnderWait("call");
     if (m_broken)
-        throw EDbConnectionLost(DbText::kKeineVerbindung, QStringLiteral("link closed after a call without answer"));
+        throw EDbConnectionLost::noAnswer(QStringLiteral("link closed after a call without answer"));
     int deadlineMs = callDeadlineMs();
     const bool budgeted = kind == TFbCallKind::MayWaitForLock && m_lockBudgetMs;
     bool byBudget = false;

@@ -66,9 +66,8 @@ public:
     // Throws EDbConnectFailed with the engine's text as detail.
     void attach(const TFbAttachParams &params);
     // Rolls back the transactions still running, releases the statements and detaches. Never
-    // throws: a broken link is let go as it is. After stopWaiting() nothing is rolled back or
-    // released one by one and the detach gets a second: one that does not answer is left to
-    // its thread.
+    // throws. After stopWaiting() or an aborted call nothing is rolled back or released one by
+    // one and the detach gets a second: one that does not answer is left to its thread.
     void detach();
     bool isAttached() const { return m_handle != 0; }
     isc_db_handle *handle() { return &m_handle; }
@@ -118,7 +117,7 @@ private:
     [[noreturn]] void abort(TFbCallThread::TOutcome outcome, int deadlineMs);
     // Forgets the transactions and statements without a word to the server: the detach ends them.
     void forgetLocally();
-    // The detach on the way out of the program.
+    // The detach on the way out of the program or of an aborted link.
     void leave();
 
     isc_db_handle m_handle = 0;

@@ -293,13 +293,16 @@ void TstStepBound::searchListAskedAgainDuringItsRead()
     throughProxy(connection, *m_proxy);
     connection.open();
     TSearchList list(connection);
-    list.setTable(QStringLiteral("KUNDEN"), QStringLiteral("KDNUMM"), QStringLiteral("KDNUMM"));
+    // Rows so wide that the client cannot have the next batch at hand: each fetch goes to the
+    // server.
+    list.setSql({QStringLiteral("select KDNUMM, KDNAME1, cast(lpad('', 8000, 'x') as varchar(8000)) as PAD"),
+                 QStringLiteral("from KUNDEN order by KDNUMM")});
     list.open();
     const int firstBatch = list.rowCount();
     QVERIFY(list.canFetchMore());
     QSignalSpy failed(&list, &TSearchList::readFailed);
 
-    m_proxy->setDelay(std::chrono::milliseconds(50));
+    m_proxy->setDelay(std::chrono::milliseconds(20));
     int askedDuringTheRead = 0;
     TSearchFilter tens;
     tens.condition = QStringLiteral("KDNAME1 starting with :NAME");
