@@ -73,12 +73,14 @@ void TDbConnection::reconnectIfLost()
 {
     // A ping would cost a round trip per input to find what the input's first call finds.
     m_retryArmed = true;
+    m_lostOnFirstCall = false;
     m_attachment.markStep();
 }
 
 bool TDbConnection::reopenForRetry()
 {
     m_retryArmed = false;
+    m_lostOnFirstCall = false;
     try {
         open();
     } catch (const EDbConnectFailed &) {
@@ -125,8 +127,11 @@ void TDbConnection::drop()
 void TDbConnection::failed(const EDbError &error)
 {
     zmkLog(QStringLiteral("Datenbankfehler: ") + error.detail());
-    if (dynamic_cast<const EDbConnectionLost *>(&error))
-        drop();
+    if (!dynamic_cast<const EDbConnectionLost *>(&error))
+        return;
+    if (m_attachment.callsSinceMark() == 1)
+        m_lostOnFirstCall = true;
+    drop();
 }
 
 void TDbConnection::requireConnected() const

@@ -143,9 +143,8 @@ public:
         try {
             return work();
         } catch (const EDbConnectionLost &e) {
-            const bool onFirstCall = m_attachment.callsSinceMark() == 1;
             failed(e);
-            if (!mayRetry || !onFirstCall || e.isNoAnswer() || !reopenForRetry())
+            if (!mayRetry || !m_lostOnFirstCall || e.isNoAnswer() || !reopenForRetry())
                 throw;
         } catch (const EDbError &e) {
             failed(e);
@@ -183,5 +182,8 @@ private:
     int m_stepDepth = 0;
     // The next first call may reconnect a broken link and go again.
     bool m_retryArmed = false;
+    // The first call since then found the link broken; told by the first failed() that saw it,
+    // before the drop of the connection makes calls of its own.
+    bool m_lostOnFirstCall = false;
     bool m_stopped = false;
 };
