@@ -71,8 +71,9 @@ void TDbConnection::stopWaiting()
 
 void TDbConnection::reconnectIfLost()
 {
-    // A ping would cost a round trip per input to find what the input's first call finds.
-    m_retryArmed = true;
+    // A ping would cost a round trip per input to find what the input's first call finds. The
+    // embedded engine has no link that a restart could break.
+    m_retryArmed = !m_server.isEmpty();
     m_lostOnFirstCall = false;
     m_attachment.markStep();
 }

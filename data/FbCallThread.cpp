@@ -13,27 +13,10 @@ namespace {
 std::atomic<int> abandonedRunning{0};
 std::atomic<bool> anyGivenUp{false};
 
-using TSteady = std::chrono::steady_clock;
-
-// A call to a server on the same machine or the local network answers within tens of
-// microseconds: that long both sides look for the other before they sleep, so that such a call
-// costs no trip through the scheduler. Short enough not to matter on a busy processor.
-constexpr std::chrono::microseconds kSpin{40};
 // Most calls answer within a moment; they are waited for without the event loop's overhead.
+// Spinning before this wait was tried: on a busy machine with the server on it, the spinning
+// threads took the processor from the server and a round trip cost several times more.
 constexpr std::chrono::milliseconds kQuickWait{20};
-
-template <class F> bool spinUntil(F &&ready)
-{
-    const auto end = TSteady::now() + kSpin;
-    do {
-        if (ready())
-            return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    } while (TSteady::now() < end);
-    return ready();
-}
 } // namespace
 
 struct TFbCallThread::TState
@@ -42,10 +25,8 @@ struct TFbCallThread::TState
     std::condition_variable wake;
     std::condition_variable doneChanged;
     std::function<void()> call;
-    // Read without the mutex while spinning; written under it.
-    std::atomic<bool> hasCall{false};
+    // Read without the mutex by isWaiting(); written under it.
     std::atomic<bool> done{true};
-    bool sleeping = false;
     bool stop = false;
     bool abandoned = false;
     bool interrupted = false;
@@ -55,19 +36,13 @@ struct TFbCallThread::TState
 
     void loop()
     {
+        std::unique_lock lock(mutex);
         for (;;) {
-            if (!spinUntil([this] { return hasCall.load(std::memory_order_acquire); })) {
-                std::unique_lock lock(mutex);
-                sleeping = true;
-                wake.wait(lock, [this] { return hasCall || stop; });
-                sleeping = false;
-                if (!hasCall)
-                    return;
-            }
-            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return call || stop; });
+            if (!call)
+                return;
             std::function<void()> running = std::move(call);
             call = nullptr;
-            hasCall = false;
             lock.unlock();
             running();
             lock.lock();
@@ -106,19 +81,13 @@ TFbCallThread::~TFbCallThread()
 
 TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadlineMs)
 {
-    bool sleeping = false;
     {
         const std::lock_guard lock(m_state->mutex);
         m_state->call = std::move(call);
         m_state->done = false;
         m_state->interrupted = false;
-        m_state->hasCall.store(true, std::memory_order_release);
-        sleeping = m_state->sleeping;
     }
-    if (sleeping)
-        m_state->wake.notify_one();
-    if (spinUntil([this] { return m_state->done.load(std::memory_order_acquire); }))
-        return TOutcome::Done;
+    m_state->wake.notify_one();
     {
         std::unique_lock lock(m_state->mutex);
         if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done.load(); }))
