@@ -57,9 +57,9 @@ int main(int argc, char *argv[])
     QApplication::exec();
     // The status tells the kiosk's service manager whether to start the terminal again.
     const int status = ProgramEnd::exitStatus();
-    // A connect to a silent server that was given up still runs on its thread, and the client
-    // library's clean-up at exit would wait for it: the program ends without that clean-up.
-    if (TFbCallThread::anyAbandonedRunning())
+    // A call given up on a silent server may still run on its thread, and the client library's
+    // clean-up at exit would wait for it or meet a link it aborted: the program ends without it.
+    if (TFbCallThread::exitCleanupUnsafe())
         std::_Exit(status);
     return status;
 }

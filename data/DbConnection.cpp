@@ -3,7 +3,6 @@
 #include "common/Log.h"
 #include "data/FbStatement.h"
 #include "data/ServerClock.h"
-#include "data/TcpProbe.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,8 +43,6 @@ void TDbConnection::open()
     params.connectTimeout = m_server.isEmpty() ? 0 : m_connectTimeout;
     params.answerTimeout = answerTimeout();
     try {
-        if (!m_server.isEmpty() && m_connectTimeout > 0)
-            probeTcp(m_server, params.port, m_connectTimeout);
         m_attachment.attach(params);
     } catch (const EDbConnectFailed &e) {
         zmkLog(QStringLiteral("Verbindung fehlgeschlagen: ") + e.detail());
@@ -71,22 +68,52 @@ void TDbConnection::close()
 void TDbConnection::stopWaiting()
 {
     m_stopped = true;
-    m_attachment.interruptWait();
+    m_attachment.stopWaiting();
 }
 
 void TDbConnection::reconnectIfLost()
 {
-    // Within a second of an answer the link is taken as sound: most inputs follow another.
-    if (!isConnected() || m_server.isEmpty() || m_attachment.msecsSinceAnswer() < 1000)
-        return;
+    // A ping would cost a round trip per input to find what the input's first call finds. The
+    // embedded engine has no link that a restart could break.
+    m_retryArmed = !m_server.isEmpty();
+    m_lostOnFirstCall = false;
+    m_attachment.markStep();
+}
+
+bool TDbConnection::reopenForRetry()
+{
+    m_retryArmed = false;
+    m_lostOnFirstCall = false;
     try {
-        guarded([&] { m_attachment.ping(); });
-    } catch (const EDbConnectionLost &e) {
-        // A server that went silent has used up the wait already.
-        if (e.isNoAnswer())
-            throw;
         open();
+    } catch (const EDbConnectFailed &) {
+        return false;
     }
+    m_attachment.markStep();
+    return true;
+}
+
+void TDbConnection::beginStep()
+{
+    if (m_stepDepth++ > 0)
+        return;
+    reconnectIfLost();
+    startStepBound();
+}
+
+void TDbConnection::endStep()
+{
+    if (m_stepDepth > 0 && --m_stepDepth == 0) {
+        m_retryArmed = false;
+        m_attachment.setStepDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    }
+}
+
+void TDbConnection::startStepBound()
+{
+    const int seconds = answerTimeout();
+    m_attachment.setStepDeadline(seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000)
+                                             : QDeadlineTimer(QDeadlineTimer::Forever));
 }
 
 void TDbConnection::drop()
@@ -103,8 +130,11 @@ void TDbConnection::drop()
 void TDbConnection::failed(const EDbError &error)
 {
     zmkLog(QStringLiteral("Datenbankfehler: ") + error.detail());
-    if (dynamic_cast<const EDbConnectionLost *>(&error))
-        drop();
+    if (!dynamic_cast<const EDbConnectionLost *>(&error))
+        return;
+    if (m_attachment.callsSinceMark() == 1)
+        m_lostOnFirstCall = true;
+    drop();
 }
 
 void TDbConnection::requireConnected() const
@@ -120,7 +150,7 @@ void TDbConnection::startTransaction(int lockTimeoutSeconds)
     endReadTransaction();
     m_transaction.reset();
     const int timeout = lockTimeoutSeconds < 0 ? m_lockTimeout : lockTimeoutSeconds;
-    guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
+    reconnecting([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
 }
 
 void TDbConnection::commit()
@@ -148,15 +178,21 @@ void TDbConnection::endReads()
         endReadTransaction();
 }
 
-int TDbConnection::suspendReads()
+TDbConnection::TSuspended TDbConnection::suspendReads()
 {
     endReadTransaction();
-    return std::exchange(m_readDepth, 0);
+    const TSuspended suspended{std::exchange(m_readDepth, 0), std::exchange(m_stepDepth, 0)};
+    m_retryArmed = false;
+    m_attachment.setStepDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+    return suspended;
 }
 
-void TDbConnection::resumeReads(int depth)
+void TDbConnection::resumeReads(TSuspended suspended)
 {
-    m_readDepth = depth;
+    m_readDepth = suspended.reads;
+    m_stepDepth = suspended.steps;
+    if (m_stepDepth > 0)
+        startStepBound();
 }
 
 void TDbConnection::endReadTransaction()

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class TFbStatement;
 
@@ -23,7 +24,8 @@ class TFbStatement;
 // in a read-only transaction of its own, held while it is open, a change in a read-write one.
 // A connection whose link to the server broke is recognised from the error and dropped, so
 // that the next connect starts afresh. On a server every call is bounded by answerTimeout(),
-// and the caller's event loop runs while it waits (TFbAttachment).
+// or within a step (TDbStep) by what is left of the step's answerTimeout(); the caller's event
+// loop runs while it waits (TFbAttachment).
 class TDbConnection : public QObject
 {
     Q_OBJECT
@@ -66,8 +68,8 @@ public:
     // Never while a call is waited for: that call still needs the connection.
     void close();
     bool isConnected() const { return m_attachment.isAttached(); }
-    // Seconds one call to a server may take before the link counts as lost: the connect
-    // timeout, or more where a locked row may be waited for; 0 for no bound.
+    // Seconds one call, or one step, to a server may take before the link counts as lost: the
+    // connect timeout, or more where a locked row may be waited for; 0 for no bound.
     int answerTimeout() const;
 
     // A call is under way on a server and the caller's event loop runs while it waits: nothing
@@ -79,8 +81,15 @@ public:
     // The program ends: nothing more is waited for, and nothing that waits for the user opens.
     bool isStopped() const { return m_stopped; }
     // A connection to a server that broke while it was idle, e.g. by a restart of the server,
-    // is made afresh before an input uses it. A server that does not answer is not tried twice.
+    // is made afresh when the next call finds it broken, provided that call is the first since
+    // this or since the start of a step: nothing has been done that a second try would repeat.
+    // A server that does not answer is not tried twice. Sends nothing itself.
     void reconnectIfLost();
+
+    // A step answers one input of the user: every call in it shares one bound, answerTimeout()
+    // from the outermost beginStep(). Nests; TDbStep is the scope of one.
+    void beginStep();
+    void endStep();
 
     // Throws EDbConnectionLost unless the connection is open. Every dataset calls it before
     // touching the database.
@@ -97,10 +106,17 @@ public:
     // Gathers the reads until the matching endReads() into one transaction. Nests.
     void beginReads();
     void endReads();
+    // What suspendReads() ended, for resumeReads().
+    struct TSuspended
+    {
+        int reads = 0;
+        int steps = 0;
+    };
     // Ends the gathered reads' transaction and gathers no more until resumeReads(): nothing may
-    // hold a transaction open while the terminal waits for the user. Returns what to resume.
-    int suspendReads();
-    void resumeReads(int depth);
+    // hold a transaction open while the terminal waits for the user. The running step's bound
+    // ends too; resumeReads() starts a fresh one, as what follows answers a new input.
+    TSuspended suspendReads();
+    void resumeReads(TSuspended suspended);
 
     // For the datasets of this layer, called inside guarded(): the prepared statement of this
     // text (positional "?").
@@ -120,6 +136,24 @@ public:
             throw;
         }
     }
+    // The same for work that builds on nothing it kept of the connection, such as a statement
+    // run from its text: when its first call is the first since reconnectIfLost() or the
+    // start of a step and finds the link broken, it runs once more on a fresh connection.
+    template <class F> decltype(auto) reconnecting(F &&work)
+    {
+        const bool mayRetry = m_retryArmed && !m_transaction && m_attachment.callsSinceMark() == 0;
+        try {
+            return work();
+        } catch (const EDbConnectionLost &e) {
+            failed(e);
+            if (!mayRetry || !m_lostOnFirstCall || e.isNoAnswer() || !reopenForRetry())
+                throw;
+        } catch (const EDbError &e) {
+            failed(e);
+            throw;
+        }
+        return guarded(std::forward<F>(work));
+    }
 
 signals:
     void afterConnect();
@@ -131,6 +165,9 @@ private:
     void failed(const EDbError &error);
     // Commits the transaction of gathered reads, if one runs. Never throws.
     void endReadTransaction();
+    // Connects afresh for reconnecting(); false when that fails.
+    bool reopenForRetry();
+    void startStepBound();
 
     QString m_database;
     QString m_server;
@@ -144,5 +181,11 @@ private:
     // The running transaction: gathered reads or a write, or none.
     std::unique_ptr<TFbTransaction> m_transaction;
     int m_readDepth = 0;
+    int m_stepDepth = 0;
+    // The next first call may reconnect a broken link and go again.
+    bool m_retryArmed = false;
+    // The first call since then found the link broken; told by the first failed() that saw it,
+    // before the drop of the connection makes calls of its own.
+    bool m_lostOnFirstCall = false;
     bool m_stopped = false;
 };

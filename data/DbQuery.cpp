@@ -19,12 +19,14 @@ TDbQuery::~TDbQuery()
 void TDbQuery::setSql(const QStringList &lines)
 {
     close();
+    m_changed.reset();
     m_sql = lines;
 }
 
 void TDbQuery::setSqlLine(int index, const QString &line)
 {
     close();
+    m_changed.reset();
     while (m_sql.size() <= index)
         m_sql << QString();
     m_sql[index] = line;
@@ -82,6 +84,8 @@ void TDbQuery::execute()
 void TDbQuery::run(bool select)
 {
     close();
+    m_changed.reset();
+    m_rowsAffected.reset();
     m_connection.requireConnected();
     const TPositionalSql positional = toPositionalSql(m_sql.join(u'\n'));
     QVariantList values;
@@ -91,7 +95,7 @@ void TDbQuery::run(bool select)
         values << value;
     }
     try {
-        m_connection.guarded([&] { runStatement(positional.text, values, select); });
+        m_connection.reconnecting([&] { runStatement(positional.text, values, select); });
     } catch (...) {
         m_statement.reset();
         if (m_ownTransaction)
@@ -120,18 +124,25 @@ void TDbQuery::runStatement(const QString &sql, const QVariantList &values, bool
     m_statement->execute(*transaction, values);
     if (m_statement->isSelect())
         return;
-    m_rowsAffected = m_statement->rowsAffected();
+    m_changed = m_statement;
     if (m_ownTransaction) {
         m_ownTransaction->commit();
         m_ownTransaction.reset();
     }
 }
 
+int TDbQuery::rowsAffected()
+{
+    if (!m_rowsAffected)
+        m_rowsAffected = m_changed ? m_connection.guarded([&] { return m_changed->rowsAffected(); }) : 0;
+    return *m_rowsAffected;
+}
+
 QString TDbQuery::plan()
 {
     m_connection.requireConnected();
     const QString sql = toPositionalSql(m_sql.join(u'\n')).text;
-    return m_connection.guarded([&] { return m_connection.statement(sql)->plan(); });
+    return m_connection.reconnecting([&] { return m_connection.statement(sql)->plan(); });
 }
 
 void TDbQuery::fetch()

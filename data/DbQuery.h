@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 class TDbConnection;
 class TFbTransaction;
@@ -53,8 +54,9 @@ public:
 
     bool eof() const { return m_eof; }
     void next();
-    // The number of rows a statement changed.
-    int rowsAffected() const { return m_rowsAffected; }
+    // The number of rows the last execute() changed; asked of the server only here, so that a
+    // change whose count nobody reads costs no round trip.
+    int rowsAffected();
 
     // A column of the current row by name (any case) or position. An unknown name is an error;
     // without a current row every field is null.
@@ -84,5 +86,7 @@ private:
     TDbRecord m_row;
     bool m_open = false;
     bool m_eof = true;
-    int m_rowsAffected = 0;
+    // The statement of the last execute(), kept for its count until the next run.
+    std::shared_ptr<TFbStatement> m_changed;
+    std::optional<int> m_rowsAffected;
 };

@@ -6,7 +6,8 @@
 
 // While the terminal waits for the user (a dialog, a message box, the thank-you window), no
 // transaction of gathered reads stays open: it would hold back the database's garbage
-// collection and show data as old as the wait. Reads during the pause commit by themselves.
+// collection and show data as old as the wait. Reads during the pause commit by themselves. The
+// running step's bound ends with the pause, and a fresh one begins with what follows it.
 class TDbReadPause
 {
 public:
@@ -19,5 +20,5 @@ private:
     // The connection may go while the terminal waits: a stop during a start-up message box
     // releases the data module before the box returns.
     QPointer<TDbConnection> m_connection;
-    int m_depth;
+    TDbConnection::TSuspended m_suspended;
 };

@@ -3,10 +3,14 @@
 #include "data/DbErrors.h"
 #include "data/FbStatement.h"
 #include "data/FbStatus.h"
+#include "data/TcpProbe.h"
 
 #include <QByteArray>
 
+#include <QElapsedTimer>
+
 #include <optional>
+#include <utility>
 
 namespace {
 // A parameter block: a version byte, then items of a tag, a length byte and the value.
@@ -52,6 +56,8 @@ void TFbAttachment::attach(const TFbAttachParams &params)
     if (params.connectTimeout > 0)
         dpb.add(isc_dpb_connect_timeout, params.connectTimeout);
     m_broken = false;
+    m_ending = false;
+    m_lockBudgetMs.reset();
     if (params.server.isEmpty()) {
         const QByteArray path = params.database.toLocal8Bit();
         TFbStatus status;
@@ -65,26 +71,40 @@ void TFbAttachment::attach(const TFbAttachParams &params)
     const QByteArray path =
         QStringLiteral("%1/%2:%3").arg(params.server).arg(params.port).arg(params.database).toLocal8Bit();
     m_answerTimeoutMs = params.answerTimeout * 1000;
-    // The client bounds the connect itself; the deadline only catches what it lets through.
-    attachOnThread(path, QByteArray(dpb.data(), dpb.size()),
-                   params.connectTimeout > 0 ? (params.connectTimeout + 1) * 1000 : m_answerTimeoutMs);
+    attachOnThread(params, path, QByteArray(dpb.data(), dpb.size()));
 }
 
-void TFbAttachment::attachOnThread(const QByteArray &path, const QByteArray &dpb, int deadlineMs)
+void TFbAttachment::attachOnThread(const TFbAttachParams &params, const QByteArray &path, const QByteArray &dpb)
 {
     // Before the attach there is no handle to abort it by: a late attach is left to its
     // thread, so the call owns all it touches.
     struct TAttach
     {
+        QString host;
+        int port = 0;
+        int connectTimeout = 0;
         QByteArray path;
         QByteArray dpb;
+        std::optional<QString> unreachable;
         TFbStatus status;
         isc_db_handle handle = 0;
     };
-    auto job = std::make_shared<TAttach>(TAttach{path, dpb, {}, 0});
+    auto job = std::make_shared<TAttach>();
+    job->host = params.server;
+    job->port = params.port;
+    job->connectTimeout = params.connectTimeout;
+    job->path = path;
+    job->dpb = dpb;
+    // The client bounds the connect itself; the deadline only catches what it lets through.
+    const int deadlineMs = params.connectTimeout > 0 ? (params.connectTimeout + 1) * 1000 : m_answerTimeoutMs;
     m_thread = std::make_unique<TFbCallThread>();
     const auto outcome = m_thread->run(
         [job] {
+            if (job->connectTimeout > 0) {
+                job->unreachable = probeTcp(job->host, job->port, job->connectTimeout);
+                if (job->unreachable)
+                    return;
+            }
             isc_attach_database(job->status.vector(), 0, job->path.constData(), &job->handle, short(job->dpb.size()),
                                 job->dpb.constData());
         },
@@ -98,21 +118,29 @@ void TFbAttachment::attachOnThread(const QByteArray &path, const QByteArray &dpb
         m_thread.reset();
         throw EDbConnectFailed(DbText::kKeineVerbindung,
                                outcome == TFbCallThread::TOutcome::Late
-                                   ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(deadlineMs)
+                                   ? QStringLiteral("Der Server %1:%2 antwortet nicht (%3 ms)")
+                                         .arg(params.server)
+                                         .arg(params.port)
+                                         .arg(deadlineMs)
                                    : QStringLiteral("Warten abgebrochen"));
     }
-    if (job->status.failed()) {
+    if (job->unreachable || job->status.failed()) {
         m_thread.reset();
-        throw EDbConnectFailed(DbText::kKeineVerbindung, job->status.text());
+        throw EDbConnectFailed(DbText::kKeineVerbindung, job->unreachable ? *job->unreachable : job->status.text());
     }
     m_handle = job->handle;
-    m_lastAnswer.start();
 }
 
 void TFbAttachment::detach()
 {
     if (!isAttached())
         return;
+    if (isWaiting())
+        refuseUnderWait("detach");
+    if ((m_ending || m_broken) && m_thread) {
+        leave();
+        return;
+    }
     forgetAll();
     TFbStatus status;
     callQuietly([&] { isc_detach_database(status.vector(), &m_handle); });
@@ -120,21 +148,86 @@ void TFbAttachment::detach()
     m_thread.reset();
 }
 
-void TFbAttachment::call(const std::function<void()> &clientCall)
+void TFbAttachment::leave()
 {
+    // The server ends the transactions and statements with the attachment, and the client its
+    // own part of them. An aborted link answers the detach at once; its detach is needed all
+    // the same, or the client library's clean-up at exit meets the aborted attachment.
+    forgetLocally();
+    struct TDetach
+    {
+        TFbStatus status;
+        isc_db_handle handle = 0;
+    };
+    auto job = std::make_shared<TDetach>();
+    job->handle = std::exchange(m_handle, 0);
+    constexpr int kLeaveMs = 1000;
+    if (m_thread->run([job] { isc_detach_database(job->status.vector(), &job->handle); }, kLeaveMs)
+        != TFbCallThread::TOutcome::Done)
+        m_thread->abandon({});
+    m_thread.reset();
+}
+
+void TFbAttachment::refuseUnderWait(const char *what) const
+{
+#ifndef NDEBUG
+    qFatal("TFbAttachment: %s while a client call is waited for", what);
+#else
+    throw EDbBusy(DbText::kBeschaeftigt, QStringLiteral("%1 while a client call is waited for").arg(QLatin1String(what)));
+#endif
+}
+
+int TFbAttachment::callDeadlineMs() const
+{
+    if (m_stepDeadline.isForever())
+        return m_answerTimeoutMs;
+    const qint64 left = m_stepDeadline.remainingTime();
+    if (left <= 0)
+        throw EDbConnectionLost::noAnswer(QStringLiteral("Die Zeit des Schritts ist abgelaufen"));
+    return int(left);
+}
+
+void TFbAttachment::call(const std::function<void()> &clientCall, TFbCallKind kind)
+{
+    ++m_callsSinceMark;
     if (!m_thread) {
         clientCall();
         return;
     }
-    if (m_broken)
-        throw EDbConnectionLost(DbText::kKeineVerbindung, QStringLiteral("link closed after a call without answer"));
     if (m_thread->isWaiting())
-        throw EDbBusy(DbText::kBeschaeftigt, QStringLiteral("call while another is waited for"));
-    const auto outcome = m_thread->run(clientCall, m_answerTimeoutMs);
-    if (outcome == TFbCallThread::TOutcome::Done) {
-        m_lastAnswer.start();
-        return;
+        refuseUnderWait("call");
+    if (m_broken)
+        throw EDbConnectionLost::noAnswer(QStringLiteral("link closed after a call without answer"));
+    int deadlineMs = callDeadlineMs();
+    const bool budgeted = kind == TFbCallKind::MayWaitForLock && m_lockBudgetMs;
+    bool byBudget = false;
+    if (budgeted && (deadlineMs <= 0 || *m_lockBudgetMs < deadlineMs)) {
+        deadlineMs = int(std::max<qint64>(1, *m_lockBudgetMs));
+        byBudget = true;
     }
+    QElapsedTimer clock;
+    clock.start();
+    auto outcome = m_thread->run(clientCall, deadlineMs);
+    if (budgeted)
+        *m_lockBudgetMs -= clock.elapsed();
+    if (outcome == TFbCallThread::TOutcome::Done)
+        return;
+    if (outcome == TFbCallThread::TOutcome::Late && byBudget) {
+        // The write's lock timeout is used up, most likely by a row held elsewhere: the request
+        // is cancelled, which keeps the link, and the write ends as one whose row stayed held.
+        TFbStatus ignored;
+        fb_cancel_operation(ignored.vector(), &m_handle, fb_cancel_raise);
+        constexpr int kCancelAnswerMs = 1000;
+        outcome = m_thread->waitLonger(kCancelAnswerMs);
+        if (outcome == TFbCallThread::TOutcome::Done)
+            throw EDbLocked(DbText::kGesperrt,
+                            QStringLiteral("Sperrwartezeit der Transaktion nach %1 ms aufgebraucht").arg(clock.elapsed()));
+    }
+    abort(outcome, deadlineMs);
+}
+
+void TFbAttachment::abort(TFbCallThread::TOutcome outcome, int deadlineMs)
+{
     // Closing the link ends the call at once; till it has returned it still uses the
     // caller's buffers, so it is waited for.
     TFbStatus ignored;
@@ -142,7 +235,7 @@ void TFbAttachment::call(const std::function<void()> &clientCall)
     m_thread->finish();
     m_broken = true;
     throw EDbConnectionLost::noAnswer(outcome == TFbCallThread::TOutcome::Late
-                                          ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(m_answerTimeoutMs)
+                                          ? QStringLiteral("Der Server antwortet nicht (%1 ms)").arg(deadlineMs)
                                           : QStringLiteral("Warten abgebrochen"));
 }
 
@@ -156,18 +249,24 @@ bool TFbAttachment::callQuietly(const std::function<void()> &clientCall)
     }
 }
 
-void TFbAttachment::interruptWait()
+void TFbAttachment::stopWaiting()
 {
+    m_ending = true;
     if (m_thread)
         m_thread->interrupt();
 }
 
-void TFbAttachment::ping()
+void TFbAttachment::forgetLocally()
 {
-    TFbStatus status;
-    call([&] { fb_ping(status.vector(), &m_handle); });
-    if (status.failed())
-        throwDbError(status, QStringLiteral("ping"));
+    for (TFbTransaction *transaction : std::as_const(m_transactions))
+        transaction->forget();
+    m_transactions.clear();
+    for (const auto &list : std::as_const(m_statements)) {
+        for (const auto &statement : list)
+            statement->forget();
+    }
+    m_statements.clear();
+    m_lockBudgetMs.reset();
 }
 
 void TFbAttachment::forgetAll()
@@ -184,6 +283,7 @@ void TFbAttachment::forgetAll()
             statement->release();
     }
     m_statements.clear();
+    m_lockBudgetMs.reset();
 }
 
 void TFbAttachment::start(TFbTransaction &transaction, int lockTimeoutSeconds)
@@ -224,10 +324,15 @@ void TFbAttachment::start(TFbTransaction &transaction, int lockTimeoutSeconds)
         throwDbError(status, QStringLiteral("start transaction"));
     }
     m_transactions.insert(&transaction);
+    // The lock timeout bounds each wait on the server; the budget bounds them all together.
+    if (transaction.kind() == TDbTransactionKind::Write && lockTimeoutSeconds > 0)
+        m_lockBudgetMs = qint64(lockTimeoutSeconds) * 1000;
 }
 
 void TFbAttachment::commit(TFbTransaction &transaction)
 {
+    if (transaction.kind() == TDbTransactionKind::Write)
+        m_lockBudgetMs.reset();
     TFbStatus status;
     try {
         call([&] { isc_commit_transaction(status.vector(), &transaction.m_handle); });
@@ -248,6 +353,8 @@ void TFbAttachment::commit(TFbTransaction &transaction)
 
 void TFbAttachment::rollback(TFbTransaction &transaction)
 {
+    if (transaction.kind() == TDbTransactionKind::Write)
+        m_lockBudgetMs.reset();
     TFbStatus status;
     callQuietly([&] { isc_rollback_transaction(status.vector(), &transaction.m_handle); });
     transaction.m_handle = 0;
@@ -259,14 +366,21 @@ std::shared_ptr<TFbStatement> TFbAttachment::statement(const QString &sql, TFbTr
         throw EDbConnectionLost(DbText::kKeineVerbindung, QStringLiteral("no attachment"));
     QList<std::shared_ptr<TFbStatement>> &list = m_statements[sql];
     for (const auto &statement : std::as_const(list)) {
-        // Held by the cache alone: nobody reads its rows.
-        if (statement.use_count() == 1)
-            return statement;
+        if (!statement->m_inUse)
+            return lease(statement);
     }
     std::optional<TFbTransaction> own;
     if (!running || !running->isActive())
         running = &own.emplace(*this, TDbTransactionKind::Read, 0);
     auto statement = std::make_shared<TFbStatement>(*this, sql, *running);
     list << statement;
-    return statement;
+    return lease(statement);
+}
+
+std::shared_ptr<TFbStatement> TFbAttachment::lease(const std::shared_ptr<TFbStatement> &statement)
+{
+    // In use until the last copy of the lease goes; the lease keeps the statement, which may
+    // outlive the attachment's cache.
+    statement->m_inUse = true;
+    return std::shared_ptr<TFbStatement>(statement.get(), [owner = statement](TFbStatement *s) { s->m_inUse = false; });
 }

@@ -6,7 +6,7 @@
 #include <ibase.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TFbStatement;
 
@@ -26,18 +27,29 @@ struct TFbAttachParams
     int port = 3050;
     QString userName;
     QString password;
-    // Seconds the client waits for a server, 0 for its own default.
+    // Seconds the client waits for a server, 0 for its own default. The host must accept the
+    // connection within it too.
     int connectTimeout = 0;
     // Seconds one call to a server may take before the link counts as lost, 0 for no bound.
     // It covers the wait for a locked row.
     int answerTimeout = 0;
 };
 
+// What a call may wait for besides the server's answer.
+enum class TFbCallKind {
+    Plain,
+    // A statement of a write transaction, which may wait for a row another transaction holds.
+    MayWaitForLock,
+};
+
 // One attachment to a database through Firebird's client library. Every call of the client
 // library for this attachment goes through call(). On a server they run on a thread of their
 // own (TFbCallThread) while the caller's event loop goes on; a call that gets no answer within
-// the answer timeout is aborted, which closes the link, and counts as a lost connection. The
-// embedded engine has no link to lose and answers in the caller's thread.
+// its deadline is aborted, which closes the link, and counts as a lost connection. The deadline
+// is the answer timeout, or within a step what is left of the step's. The embedded engine has
+// no link to lose and answers in the caller's thread.
+// One call at a time: a call, a detach or a release while another call is waited for is a
+// fault of the caller, fatal in a debug build and refused as EDbBusy otherwise.
 // Statements are prepared once per attachment and kept until it ends.
 class TFbAttachment
 {
@@ -54,29 +66,36 @@ public:
     // Throws EDbConnectFailed with the engine's text as detail.
     void attach(const TFbAttachParams &params);
     // Rolls back the transactions still running, releases the statements and detaches. Never
-    // throws: a broken link is let go as it is.
+    // throws. After stopWaiting() or an aborted call nothing is rolled back or released one by
+    // one and the detach gets a second: one that does not answer is left to its thread.
     void detach();
     bool isAttached() const { return m_handle != 0; }
     isc_db_handle *handle() { return &m_handle; }
     // A call of the client library is under way, and the caller waits for it.
     bool isWaiting() const { return m_thread && m_thread->isWaiting(); }
-    // Ends the running wait at once as a lost connection.
-    void interruptWait();
-    // Asks the server whether the link still works; throws as a call does.
-    void ping();
-    // Milliseconds since the server last answered a call.
-    qint64 msecsSinceAnswer() const { return m_lastAnswer.elapsed(); }
+    // The program ends: the running wait ends at once as a lost connection, and the detach
+    // that follows waits no longer than a moment.
+    void stopWaiting();
+
+    // Every call from now on gets what is left until the deadline as its own, instead of the
+    // answer timeout; a forever deadline ends that.
+    void setStepDeadline(QDeadlineTimer deadline) { m_stepDeadline = deadline; }
+    // Calls made since the last markStep().
+    int callsSinceMark() const { return m_callsSinceMark; }
+    void markStep() { m_callsSinceMark = 0; }
 
     // Runs one call of the client library for this attachment. Throws EDbConnectionLost
-    // (isNoAnswer) when the answer did not come in time, EDbBusy while another call is waited for.
-    void call(const std::function<void()> &clientCall);
+    // (isNoAnswer) when the answer did not come in time. A call that may wait for a lock shares
+    // the lock timeout with the other such calls of its write transaction: when that has run
+    // out, the call is cancelled and throws EDbLocked.
+    void call(const std::function<void()> &clientCall, TFbCallKind kind = TFbCallKind::Plain);
     // The same for the calls on the way out, which never throw; false when it did not run or
     // got no answer.
     bool callQuietly(const std::function<void()> &clientCall);
 
     // The statement of this text, prepared on first use, in the running transaction or in a
-    // short read-only one of its own. A statement whose rows are still being read is not handed
-    // out twice: a second user of the same text gets a second one.
+    // short read-only one of its own. It is in use until every copy of the pointer has gone; a
+    // second user of the same text meanwhile gets a second statement.
     std::shared_ptr<TFbStatement> statement(const QString &sql, TFbTransaction *running);
 
 private:
@@ -87,15 +106,31 @@ private:
     void unregister(TFbTransaction &transaction) { m_transactions.remove(&transaction); }
     void forgetAll();
 
-    void attachOnThread(const QByteArray &path, const QByteArray &dpb, int deadlineMs);
+    static std::shared_ptr<TFbStatement> lease(const std::shared_ptr<TFbStatement> &statement);
+    void attachOnThread(const TFbAttachParams &params, const QByteArray &path, const QByteArray &dpb);
+    // A call, detach or release while a call is waited for.
+    void refuseUnderWait(const char *what) const;
+    // The deadline of the next call in milliseconds, 0 for none; throws when a step has none left.
+    int callDeadlineMs() const;
+    // Ends a call that the deadline or stopWaiting() left running: aborts the link and waits
+    // for the call to return, since it uses the caller's buffers.
+    [[noreturn]] void abort(TFbCallThread::TOutcome outcome, int deadlineMs);
+    // Forgets the transactions and statements without a word to the server: the detach ends them.
+    void forgetLocally();
+    // The detach on the way out of the program or of an aborted link.
+    void leave();
 
     isc_db_handle m_handle = 0;
     // On a server only.
     std::unique_ptr<TFbCallThread> m_thread;
     int m_answerTimeoutMs = 0;
+    QDeadlineTimer m_stepDeadline{QDeadlineTimer::Forever};
+    int m_callsSinceMark = 0;
+    // What is left of the lock timeout of the running write transaction, in milliseconds.
+    std::optional<qint64> m_lockBudgetMs;
     // A call got no answer and was aborted: the link is closed, nothing more is sent.
     bool m_broken = false;
-    QElapsedTimer m_lastAnswer;
+    bool m_ending = false;
     QSet<TFbTransaction *> m_transactions;
     QHash<QString, QList<std::shared_ptr<TFbStatement>>> m_statements;
 };

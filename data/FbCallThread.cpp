@@ -11,8 +11,11 @@
 
 namespace {
 std::atomic<int> abandonedRunning{0};
+std::atomic<bool> anyGivenUp{false};
 
 // Most calls answer within a moment; they are waited for without the event loop's overhead.
+// Spinning before this wait was tried: on a busy machine with the server on it, the spinning
+// threads took the processor from the server and a round trip cost several times more.
 constexpr std::chrono::milliseconds kQuickWait{20};
 } // namespace
 
@@ -22,7 +25,8 @@ struct TFbCallThread::TState
     std::condition_variable wake;
     std::condition_variable doneChanged;
     std::function<void()> call;
-    bool done = true;
+    // Read without the mutex by isWaiting(); written under it.
+    std::atomic<bool> done{true};
     bool stop = false;
     bool abandoned = false;
     bool interrupted = false;
@@ -42,7 +46,7 @@ struct TFbCallThread::TState
             lock.unlock();
             running();
             lock.lock();
-            done = true;
+            done.store(true, std::memory_order_release);
             doneChanged.notify_all();
             // Under the mutex: the waiter clears this pointer under it before its loop goes.
             if (waiter)
@@ -86,20 +90,26 @@ TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadl
     m_state->wake.notify_one();
     {
         std::unique_lock lock(m_state->mutex);
-        if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done; }))
+        if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done.load(); }))
             return TOutcome::Done;
     }
     return wait(deadlineMs > 0 ? std::max(1, deadlineMs - int(kQuickWait.count())) : 0);
 }
 
+TFbCallThread::TOutcome TFbCallThread::waitLonger(int deadlineMs)
+{
+    return wait(std::max(1, deadlineMs));
+}
+
 void TFbCallThread::finish()
 {
+    anyGivenUp = true;
     if (wait(0) == TOutcome::Done)
         return;
     // The wait was ended from outside, by interrupt() or the application quitting, whose event
     // loops no longer wait: the call has been aborted and returns in a moment.
     std::unique_lock lock(m_state->mutex);
-    m_state->doneChanged.wait(lock, [this] { return m_state->done; });
+    m_state->doneChanged.wait(lock, [this] { return m_state->done.load(); });
 }
 
 TFbCallThread::TOutcome TFbCallThread::wait(int deadlineMs)
@@ -107,7 +117,7 @@ TFbCallThread::TOutcome TFbCallThread::wait(int deadlineMs)
     if (!QCoreApplication::instance()) {
         // Without an event loop there is nothing to keep going: the plain wait will do.
         std::unique_lock lock(m_state->mutex);
-        const auto isDone = [this] { return m_state->done; };
+        const auto isDone = [this] { return m_state->done.load(); };
         if (deadlineMs <= 0)
             m_state->doneChanged.wait(lock, isDone);
         else if (!m_state->doneChanged.wait_for(lock, std::chrono::milliseconds(deadlineMs), isDone))
@@ -144,8 +154,7 @@ void TFbCallThread::interrupt()
 
 bool TFbCallThread::isWaiting() const
 {
-    const std::lock_guard lock(m_state->mutex);
-    return !m_state->done;
+    return !m_state->done.load(std::memory_order_acquire);
 }
 
 void TFbCallThread::abandon(std::function<void()> cleanup)
@@ -156,6 +165,7 @@ void TFbCallThread::abandon(std::function<void()> cleanup)
             m_state->abandoned = true;
             m_state->cleanup = std::move(cleanup);
             ++abandonedRunning;
+            anyGivenUp = true;
         } else if (cleanup) {
             // It returned just now: clean up here, the thread ends as usual.
             cleanup();
@@ -168,4 +178,9 @@ void TFbCallThread::abandon(std::function<void()> cleanup)
 bool TFbCallThread::anyAbandonedRunning()
 {
     return abandonedRunning > 0;
+}
+
+bool TFbCallThread::exitCleanupUnsafe()
+{
+    return anyGivenUp || abandonedRunning > 0;
 }

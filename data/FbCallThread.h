@@ -28,6 +28,8 @@ public:
     // Runs the call on the thread and waits for it, at most deadlineMs (0: without a deadline).
     // The call must not throw.
     TOutcome run(std::function<void()> call, int deadlineMs);
+    // After Late: waits on for the same call, at most deadlineMs more.
+    TOutcome waitLonger(int deadlineMs);
     // After Late or Interrupted: waits for the call to return, however long it takes. The
     // caller's event loop goes on meanwhile.
     void finish();
@@ -38,9 +40,12 @@ public:
     // Leaves the thread to the call it is stuck in: when that returns, cleanup runs on the
     // thread and the thread ends. The call must own everything it touches.
     void abandon(std::function<void()> cleanup);
-    // Whether a thread left by abandon() is still inside its call: the process cannot end the
-    // usual way then, since the client library's clean-up at exit would wait for it.
+    // Whether a thread left by abandon() is still inside its call.
     static bool anyAbandonedRunning();
+    // Whether a call was given up in this process, aborted or left running: the client
+    // library's clean-up at exit may then wait for it or meet what the abort left behind, so
+    // the process had better end without it.
+    static bool exitCleanupUnsafe();
 
 private:
     struct TState;

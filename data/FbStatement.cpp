@@ -37,37 +37,45 @@ TFbStatement::TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTra
     attachment.call([&] { isc_dsql_allocate_statement(status.vector(), attachment.handle(), &m_handle); });
     if (status.failed())
         fail(status);
+    try {
+        describe(sql, prepareIn);
+    } catch (...) {
+        drop();
+        throw;
+    }
+}
+
+void TFbStatement::describe(const QString &sql, TFbTransaction &prepareIn)
+{
+    TFbStatus status;
     const QByteArray text = sql.toLatin1();
     // The transaction serves the engine's reading of the metadata; the statement then runs in
     // any transaction of the attachment.
-    attachment.call([&] {
+    m_attachment->call([&] {
         isc_dsql_prepare(status.vector(), prepareIn.handle(), &m_handle, 0, text.constData(), SQL_DIALECT_V6, m_out.get());
     });
-    if (status.failed()) {
-        const TFbStatus failure = status;
-        attachment.callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
-        m_handle = 0;
-        fail(failure);
-    }
+    if (status.failed())
+        fail(status);
     if (m_out->sqld > m_out->sqln) {
         m_out = newSqlda(m_out->sqld);
-        attachment.call([&] { isc_dsql_describe(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); });
+        m_attachment->call([&] { isc_dsql_describe(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); });
+        if (status.failed())
+            fail(status);
     }
-    attachment.call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
-    if (!status.failed() && m_in->sqld > m_in->sqln) {
+    m_attachment->call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
+    if (status.failed())
+        fail(status);
+    if (m_in->sqld > m_in->sqln) {
         m_in = newSqlda(m_in->sqld);
-        attachment.call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
+        m_attachment->call([&] { isc_dsql_describe_bind(status.vector(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
+        if (status.failed())
+            fail(status);
     }
     char item = isc_info_sql_stmt_type;
     char info[16] = {};
-    if (!status.failed())
-        attachment.call([&] { isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info); });
-    if (status.failed()) {
-        const TFbStatus failure = status;
-        attachment.callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
-        m_handle = 0;
-        fail(failure);
-    }
+    m_attachment->call([&] { isc_dsql_sql_info(status.vector(), &m_handle, 1, &item, sizeof info, info); });
+    if (status.failed())
+        fail(status);
     if (info[0] == isc_info_sql_stmt_type)
         m_type = infoValue(info + 3, short(isc_vax_integer(info + 1, 2)));
 
@@ -90,18 +98,26 @@ TFbStatement::TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTra
 
 TFbStatement::~TFbStatement()
 {
-    if (m_handle && m_attachment) {
-        TFbStatus status;
-        m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
-    }
+    drop();
 }
 
-void TFbStatement::release()
+void TFbStatement::drop()
 {
     if (m_handle && m_attachment) {
         TFbStatus status;
         m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_drop); });
     }
+    m_handle = 0;
+}
+
+void TFbStatement::release()
+{
+    drop();
+    forget();
+}
+
+void TFbStatement::forget()
+{
     m_handle = 0;
     m_attachment = nullptr;
     m_cursorTransaction = 0;
@@ -145,11 +161,16 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
         var.sqlind = &m_inNulls[size_t(i)];
     }
     TFbStatus status;
-    m_attachment->call([&] { isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get()); });
+    const bool inWrite = transaction.kind() == TDbTransactionKind::Write;
+    m_attachment->call(
+        [&] { isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get()); },
+        inWrite ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
     if (status.failed())
         fail(status);
-    if (isSelect())
+    if (isSelect()) {
         m_cursorTransaction = *transaction.handle();
+        m_cursorInWrite = inWrite;
+    }
 }
 
 bool TFbStatement::fetch(QVariantList &row)
@@ -159,7 +180,8 @@ bool TFbStatement::fetch(QVariantList &row)
         return false;
     TFbStatus status;
     ISC_STATUS result = 0;
-    m_attachment->call([&] { result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); });
+    m_attachment->call([&] { result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); },
+                       m_cursorInWrite ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
     if (result == 100) {
         closeCursor();
         return false;

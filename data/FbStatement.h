@@ -59,6 +59,12 @@ private:
     friend class TFbAttachment;
     // The attachment ends: the handle goes with it.
     void release();
+    // The same without a word to the server, which drops the handle with the attachment.
+    void forget();
+    // Describes the prepared statement: its kind, parameters and columns.
+    void describe(const QString &sql, TFbTransaction &prepareIn);
+    // Frees the handle; never throws.
+    void drop();
     void requireAlive() const;
     [[noreturn]] void fail(const class TFbStatus &status) const;
     QByteArray readBlob(ISC_QUAD id);
@@ -77,4 +83,8 @@ private:
     // The transaction of the open cursor, for reading its blobs; 0 when none is open. A copy of
     // the handle: the transaction object may end before the cursor is closed.
     isc_tr_handle m_cursorTransaction = 0;
+    // The open cursor belongs to a write transaction, so its rows may wait for a lock.
+    bool m_cursorInWrite = false;
+    // Handed out by the attachment's cache to a user that has not let it go yet.
+    bool m_inUse = false;
 };

@@ -1,7 +1,5 @@
 #include "data/TcpProbe.h"
 
-#include "data/DbErrors.h"
-
 #include <QElapsedTimer>
 
 #include <cerrno>
@@ -33,14 +31,14 @@ bool answers(const addrinfo &address, const QElapsedTimer &clock, qint64 limitMs
 }
 } // namespace
 
-void probeTcp(const QString &host, int port, int timeoutSeconds)
+std::optional<QString> probeTcp(const QString &host, int port, int timeoutSeconds)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo *addresses = nullptr;
     if (::getaddrinfo(host.toLocal8Bit().constData(), QByteArray::number(port).constData(), &hints, &addresses) != 0)
-        return;
+        return std::nullopt;
     QElapsedTimer clock;
     clock.start();
     const qint64 limitMs = qint64(timeoutSeconds) * 1000;
@@ -48,9 +46,7 @@ void probeTcp(const QString &host, int port, int timeoutSeconds)
     for (const addrinfo *a = addresses; a && !answered && clock.elapsed() < limitMs; a = a->ai_next)
         answered = answers(*a, clock, limitMs);
     ::freeaddrinfo(addresses);
-    if (!answered)
-        throw EDbConnectFailed(DbText::kKeineVerbindung, QStringLiteral("Der Server %1:%2 antwortet nicht innerhalb von %3 s.")
-                                                             .arg(host)
-                                                             .arg(port)
-                                                             .arg(timeoutSeconds));
+    if (answered)
+        return std::nullopt;
+    return QStringLiteral("Der Server %1:%2 antwortet nicht innerhalb von %3 s.").arg(host).arg(port).arg(timeoutSeconds);
 }

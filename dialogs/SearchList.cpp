@@ -2,9 +2,10 @@
 
 #include "common/ZmkError.h"
 #include "data/DbConnection.h"
+#include "data/DbErrors.h"
 #include "data/DbQuery.h"
+#include "data/DbStep.h"
 #include "dialogs/SqlText.h"
-
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +46,20 @@ QString withBound(const QString &filter, const QString &bound)
     return filter.trimmed().isEmpty() ? bound : u'(' + filter + QStringLiteral(") and (") + bound + u')';
 }
 } // namespace
+
+// One read of the list: a step of its own, during which the list takes no second one.
+class TSearchList::TReading
+{
+public:
+    explicit TReading(TSearchList &list) : m_list(list), m_step(list.m_connection) { m_list.m_reading = true; }
+    ~TReading() { m_list.m_reading = false; }
+    TReading(const TReading &) = delete;
+    TReading &operator=(const TReading &) = delete;
+
+private:
+    TSearchList &m_list;
+    TDbStep m_step;
+};
 
 TSearchList::TSearchList(TDbConnection &connection, QObject *parent)
     : QAbstractTableModel(parent), m_connection(connection)
@@ -113,23 +128,56 @@ QString TSearchList::orderField() const
 
 void TSearchList::setFilter(const TSearchFilter &filter)
 {
+    if (m_reading) {
+        m_deferredFilter = filter;
+        return;
+    }
     if (filter == m_filter)
         return;
-    if (m_open)
+    if (m_open) {
+        const TReading reading(*this);
         read(filter);
+    }
     m_filter = filter;
+    doDeferred();
 }
 
 void TSearchList::open()
 {
-    if (m_open)
+    if (m_open || m_reading)
         return;
-    read(m_filter);
-    m_open = true;
+    {
+        const TReading reading(*this);
+        read(m_filter);
+        m_open = true;
+    }
+    doDeferred();
+}
+
+void TSearchList::doDeferred()
+{
+    if (std::exchange(m_deferredClose, false)) {
+        m_deferredFilter.reset();
+        close();
+        return;
+    }
+    const std::optional<TSearchFilter> filter = std::exchange(m_deferredFilter, std::nullopt);
+    if (!filter)
+        return;
+    // Nobody waits for this read to say what went wrong: it is told as a failed read.
+    try {
+        setFilter(*filter);
+    } catch (const EZmkError &e) {
+        emit readFailed(e.message());
+    }
 }
 
 void TSearchList::close()
 {
+    if (m_reading) {
+        m_deferredClose = true;
+        return;
+    }
     if (!m_open && m_rows.isEmpty() && !m_query)
         return;
     beginResetModel();
@@ -198,12 +246,13 @@ bool TSearchList::canFetchMore(const QModelIndex &parent) const
 
 void TSearchList::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
+    if (m_reading || !canFetchMore(parent))
         return;
     bool atEnd = false;
     QList<QVariantList> rows;
     std::optional<QString> failure;
     try {
+        const TReading reading(*this);
         fetchRows(*m_query, BatchSize, rows, atEnd);
     } catch (const EZmkError &e) {
         // A read that breaks off ends the list there; the rows before it stay.
@@ -220,6 +269,7 @@ void TSearchList::fetchMore(const QModelIndex &parent)
     }
     if (failure)
         emit readFailed(*failure);
+    doDeferred();
 }
 
 bool TSearchList::canFetchBefore() const
@@ -229,32 +279,35 @@ bool TSearchList::canFetchBefore() const
 
 int TSearchList::fetchBefore()
 {
-    if (!m_before)
+    if (m_reading || !m_before)
         return 0;
     bool atEnd = false;
     QList<QVariantList> rows;
     std::optional<QString> failure;
-    try {
-        fetchRows(*m_before, BatchSize, rows, atEnd);
-    } catch (const EZmkError &e) {
-        failure = e.message();
-        atEnd = true;
-        m_nullsBefore.clear();
-    }
-    if (atEnd) {
-        m_before.reset();
-        // The rows without a value come last when read back to front.
-        if (!m_nullsBefore.isEmpty()) {
-            QList<QVariantList> nulls;
-            try {
-                m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
-            } catch (const EZmkError &e) {
-                failure = e.message();
-                atEnd = true;
+    {
+        const TReading reading(*this);
+        try {
+            fetchRows(*m_before, BatchSize, rows, atEnd);
+        } catch (const EZmkError &e) {
+            failure = e.message();
+            atEnd = true;
+            m_nullsBefore.clear();
+        }
+        if (atEnd) {
+            m_before.reset();
+            // The rows without a value come last when read back to front.
+            if (!m_nullsBefore.isEmpty()) {
+                QList<QVariantList> nulls;
+                try {
+                    m_before = execute(std::exchange(m_nullsBefore, QString()), m_filter.values, nulls, atEnd);
+                } catch (const EZmkError &e) {
+                    failure = e.message();
+                    atEnd = true;
+                }
+                rows.append(nulls);
+                if (atEnd)
+                    m_before.reset();
             }
-            rows.append(nulls);
-            if (atEnd)
-                m_before.reset();
         }
     }
     const int count = int(rows.size());
@@ -268,6 +321,7 @@ int TSearchList::fetchBefore()
     }
     if (failure)
         emit readFailed(*failure);
+    doDeferred();
     return count;
 }
 
@@ -275,6 +329,9 @@ void TSearchList::readFieldDefinitions()
 {
     if (!m_fieldDefinitions.isEmpty())
         return;
+    if (m_reading)
+        throw EDbBusy(DbText::kBeschaeftigt, QStringLiteral("field definitions asked during a read of the list"));
+    const TReading reading(*this);
     // The fields alone, without reading a row; a table's order plays no part here.
     const QString sql = isTable() ? QStringLiteral("select * from %1 where 1=0").arg(m_tableName)
                                   : selectSql(QStringLiteral("1=0"));
@@ -324,8 +381,19 @@ QString TSearchList::value(int row, const QString &fieldName) const
 
 int TSearchList::findInOrder(const QString &value, bool exact)
 {
-    if (!m_open)
+    if (!m_open || m_reading)
         return -1;
+    int position = -1;
+    {
+        const TReading reading(*this);
+        position = findFrom(value, exact);
+    }
+    doDeferred();
+    return position;
+}
+
+int TSearchList::findFrom(const QString &value, bool exact)
+{
     // The list is ordered by this field with nulls first. The rows from the value on come
     // straight from the field's index; the rows before it are read back to front, only as far
     // as the grid shows them, so a start far down the list reads no more than one from the top.

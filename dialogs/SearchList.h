@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class TDbConnection;
 class TDbQuery;
@@ -27,6 +28,9 @@ struct TSearchColumn
 // as the grid scrolls to them, so a table of a hundred thousand orders opens as fast as a
 // small one, also at a row far down. A statement stays open only while there are rows left to
 // fetch and until the list is closed, which ends its transaction.
+// Each read is a step of its own (TDbStep). The view and the filter's timer may call again
+// while a read waits for the server: a fetch then does nothing, a new filter or a close waits
+// until the read has ended, so that nothing a waiting read uses goes from under it.
 class TSearchList : public QAbstractTableModel
 {
     Q_OBJECT
@@ -94,12 +98,17 @@ signals:
     void readFailed(const QString &text);
 
 private:
+    class TReading;
+    // What was asked while a read waited: done now that it has ended.
+    void doDeferred();
     // The list's statement with the filter; backwards lists the same rows last first.
     QString selectSql(const QString &filter, bool backwards = false) const;
     // Runs the statement and reads its first batch of rows.
     std::unique_ptr<TDbQuery> execute(const QString &sql, const QVariantHash &values, QList<QVariantList> &firstRows,
                                       bool &atEnd) const;
     void read(const TSearchFilter &filter);
+    // findInOrder() within its read.
+    int findFrom(const QString &value, bool exact);
     void readFieldDefinitions();
     // The definition of a field of the list; null when it has none of that name.
     const TDbColumn *fieldDefinition(const QString &name);
@@ -123,4 +132,7 @@ private:
     QStringList m_fields;               // the columns of the rows read
     QList<QVariantList> m_rows;
     QList<TDbColumn> m_fieldDefinitions;
+    bool m_reading = false;
+    std::optional<TSearchFilter> m_deferredFilter;
+    bool m_deferredClose = false;
 };

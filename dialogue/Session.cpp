@@ -13,6 +13,7 @@
 #include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "data/DbReadScope.h"
+#include "data/DbStep.h"
 #include "config/LocalIni.h"
 #include "platform/Version.h"
 
@@ -71,6 +72,8 @@ bool TSession::RunStartup()
     m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
     m_localIni->SetConnectionProps(m_dm->IBCConnection);
+    // The start-up's reads are one step: a slow link ends it within one bound, not one per read.
+    const TDbStep step(m_dm->IBCConnection);
     if (!Connect())
         return false;
     m_localIni.reset();
@@ -198,8 +201,9 @@ void TSession::ProcessInput(const QString &input)
 void TSession::HandleInput(const QString &input)
 {
     const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
-    // The input and the panel after it read in one transaction, ended before the handling ends,
-    // which may release the data module.
+    // The input is answered within one bound, however many calls it takes; it and the panel after
+    // it read in one transaction, ended before the handling ends, which may release the data module.
+    const TDbStep step(m_dm->IBCConnection);
     const TDbReadScope reads(m_dm->IBCConnection);
     try {
         const TInputCode code = TInputCode::parse(input);
@@ -244,6 +248,7 @@ void TSession::SettleBooking()
 {
     BeginHandling();
     {
+        const TDbStep step(m_dm->IBCConnection);
         const TDbReadScope reads(m_dm->IBCConnection);
         m_dialogue.SettleBooking();
     }

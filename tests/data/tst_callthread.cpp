@@ -31,6 +31,7 @@ class TestCallThread : public QObject
 private slots:
     void quickCallIsDone()
     {
+        QVERIFY(!TFbCallThread::exitCleanupUnsafe());
         TFbCallThread thread;
         int result = 0;
         QCOMPARE(thread.run([&] { result = 42; }, 5000), TFbCallThread::TOutcome::Done);
@@ -81,6 +82,9 @@ private slots:
         thread.finish();
         QVERIFY(!thread.isWaiting());
         QCOMPARE(thread.run([] {}, 5000), TFbCallThread::TOutcome::Done);
+        // A call given up once leaves the client library in a state its clean-up at exit may
+        // not survive: the program is told so.
+        QVERIFY(TFbCallThread::exitCleanupUnsafe());
     }
 
     // A thread left to its call cleans up when the call returns, on its own.

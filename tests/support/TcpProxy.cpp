@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -121,7 +122,19 @@ struct TLink
     // the handle of the read-write transaction running, whose commit SilentAfterCommit waits for.
     std::optional<bool> startingWrite;
     std::optional<quint32> writeTransaction;
+    // Read but held back by a delay, each piece with the moment it is due.
+    std::deque<std::pair<TClock::time_point, QByteArray>> heldToServer;
+    std::deque<std::pair<TClock::time_point, QByteArray>> heldToClient;
 };
+
+// Moves the pieces that are due to the bytes to pass on.
+void releaseDue(std::deque<std::pair<TClock::time_point, QByteArray>> &held, QByteArray &to, TClock::time_point now)
+{
+    while (!held.empty() && held.front().first <= now) {
+        to.append(held.front().second);
+        held.pop_front();
+    }
+}
 
 // Gone at once, with an RST rather than a FIN.
 void resetSocket(int fd)
@@ -155,6 +168,7 @@ public:
 
     void request(TMode mode);
     void setHangGuard(std::chrono::milliseconds limit);
+    void setDelay(std::chrono::milliseconds perPacket);
 
 private:
     void run();
@@ -179,6 +193,7 @@ private:
     // A reset decided while the links are looped over.
     bool m_resetPending = false;
     std::atomic<qint64> m_guardMs{0};
+    std::atomic<qint64> m_delayMs{0};
 
     std::mutex m_mutex;
     std::condition_variable m_applied;
@@ -239,6 +254,12 @@ void TTcpProxy::TLoop::setHangGuard(std::chrono::milliseconds limit)
     wake();
 }
 
+void TTcpProxy::TLoop::setDelay(std::chrono::milliseconds perPacket)
+{
+    m_delayMs = perPacket.count();
+    wake();
+}
+
 void TTcpProxy::TLoop::apply(TMode mode)
 {
     if (mode == TMode::Silent && m_proxy.m_mode != TMode::Silent)
@@ -296,6 +317,16 @@ void TTcpProxy::TLoop::run()
             const auto left = std::chrono::milliseconds(guard)
                               - std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - m_silentSince);
             timeout = int(std::max<qint64>(left.count(), 0));
+        }
+        // Held pieces wake the loop when they are due.
+        for (const TLink &link : m_links) {
+            for (const auto *held : {&link.heldToServer, &link.heldToClient}) {
+                if (held->empty())
+                    continue;
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(held->front().first - TClock::now());
+                const int ms = int(std::max<qint64>(left.count(), 0));
+                timeout = timeout < 0 ? ms : std::min(timeout, ms);
+            }
         }
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
             fail("poll");
@@ -374,12 +405,22 @@ bool TTcpProxy::TLoop::flush(int fd, QByteArray &bytes)
 bool TTcpProxy::TLoop::pass(TLink &link, short clientEvents, short serverEvents)
 {
     const short ready = POLLIN | POLLOUT | POLLHUP | POLLERR;
+    const TClock::time_point now = TClock::now();
+    if (!link.heldToServer.empty() || !link.heldToClient.empty()) {
+        releaseDue(link.heldToServer, link.toServer, now);
+        releaseDue(link.heldToClient, link.toClient, now);
+        if (!flush(link.server, link.toServer) || !flush(link.client, link.toClient))
+            return false;
+    }
     if ((clientEvents & ready) && !flush(link.client, link.toClient))
         return false;
     if ((serverEvents & ready) && !flush(link.server, link.toServer))
         return false;
+    const qint64 delay = m_delayMs;
     if ((clientEvents & (POLLIN | POLLHUP | POLLERR)) && link.toServer.isEmpty() && !link.clientEnded) {
         fromClient(link);
+        if (delay > 0 && !link.toServer.isEmpty())
+            link.heldToServer.emplace_back(now + std::chrono::milliseconds(delay), std::exchange(link.toServer, {}));
         if (!flush(link.server, link.toServer))
             return false;
     }
@@ -387,15 +428,17 @@ bool TTcpProxy::TLoop::pass(TLink &link, short clientEvents, short serverEvents)
         return true;
     if ((serverEvents & (POLLIN | POLLHUP | POLLERR)) && link.toClient.isEmpty() && !link.serverEnded) {
         fromServer(link);
+        if (delay > 0 && !link.toClient.isEmpty())
+            link.heldToClient.emplace_back(now + std::chrono::milliseconds(delay), std::exchange(link.toClient, {}));
         if (!flush(link.client, link.toClient))
             return false;
     }
     // An end passes on once everything sent before it has.
-    if (link.clientEnded && link.toServer.isEmpty() && !link.serverShut) {
+    if (link.clientEnded && link.toServer.isEmpty() && link.heldToServer.empty() && !link.serverShut) {
         ::shutdown(link.server, SHUT_WR);
         link.serverShut = true;
     }
-    if (link.serverEnded && link.toClient.isEmpty() && !link.clientShut) {
+    if (link.serverEnded && link.toClient.isEmpty() && link.heldToClient.empty() && !link.clientShut) {
         ::shutdown(link.client, SHUT_WR);
         link.clientShut = true;
     }
@@ -490,4 +533,9 @@ void TTcpProxy::setMode(TMode mode)
 void TTcpProxy::setHangGuard(std::chrono::milliseconds limit)
 {
     m_loop->setHangGuard(limit);
+}
+
+void TTcpProxy::setDelay(std::chrono::milliseconds perPacket)
+{
+    m_loop->setDelay(perPacket);
 }

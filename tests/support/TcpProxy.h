@@ -52,6 +52,10 @@ public:
     // The fault of the commit modes has happened.
     bool commitFault() const { return m_commitFault.load(); }
 
+    // A slow link: every piece of data either side sends is passed on this much later, as on a
+    // link with that latency; zero passes at once. For Forward; the commit modes pass at once.
+    void setDelay(std::chrono::milliseconds perPacket);
+
     // A client call blocked on a silent link would wait as long as the silence lasts, and so would
     // the test. After this long in Silent the proxy resets every connection and stays in Reset,
     // so that the blocked call ends with an error and the test can report the wait. Zero: never.
