@@ -122,6 +122,7 @@ void TFbAttachment::detach()
 
 void TFbAttachment::call(const std::function<void()> &clientCall)
 {
+    s_callsMade.fetch_add(1, std::memory_order_relaxed);
     if (!m_thread) {
         clientCall();
         return;

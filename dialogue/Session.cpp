@@ -70,11 +70,14 @@ bool TSession::RunStartup()
     m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
     m_localIni->SetConnectionProps(m_dm->IBCConnection);
-    if (!Connect())
-        return false;
-    m_localIni.reset();
-
-    m_dialogue.ReadSettings();
+    {
+        // The start-up's reads share one transaction, which their statements are prepared in too.
+        const TDbReadScope reads(m_dm->IBCConnection);
+        if (!Connect())
+            return false;
+        m_localIni.reset();
+        m_dialogue.ReadSettings();
+    }
     Tick();
     // A shutdown or close time already passed has ended the terminal's work; so has a signal
     // that came while the settings were read.
