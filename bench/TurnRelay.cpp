@@ -89,6 +89,8 @@ void TTurnRelay::relay()
             continue;
         if (watched[0].revents)
             break;
+        // The links that were polled; one accepted now joins them at the next poll.
+        const size_t polled = links.size();
         if (watched[1].revents & POLLIN) {
             TLink link;
             link.client = accept(m_listener, nullptr, nullptr);
@@ -104,8 +106,8 @@ void TTurnRelay::relay()
                 close(link.server);
             }
         }
-        std::vector<TLink> open;
-        for (size_t i = 0; i < links.size(); ++i) {
+        std::vector<TLink> open(links.begin() + qsizetype(polled), links.end());
+        for (size_t i = 0; i < polled; ++i) {
             TLink &link = links[i];
             bool ended = false;
             for (const bool fromClient : {true, false}) {
