@@ -2,6 +2,7 @@
 
 #include "bench/Databases.h"
 #include "bench/Interactions.h"
+#include "bench/Target.h"
 
 #include <QString>
 
@@ -13,10 +14,15 @@ public:
     TComparison(const QString &folder, int repetitions, int startUps);
     void run();
     QString bigDatabase() { return m_databases.big(); }
+    // Made anew at each call.
+    QString tinyDatabase() { return m_databases.tiny(); }
+
+    // The start-ups and the interactions on one database.
+    static TInteractionResults measure(const TBenchTarget &target, int repetitions, int startUps);
+    // The table of the big database beside the tiny one, with the targets and the verdict.
+    static void print(const QString &title, const TInteractionResults &tiny, const TInteractionResults &big);
 
 private:
-    // The start-ups and the interactions on one database.
-    TInteractionResults measure(const QString &database);
 
     TDatabases m_databases;
     int m_repetitions;

@@ -1,9 +1,5 @@
 #include "bench/Floor.h"
 
-#include "data/FbStatement.h"
-#include "data/FbStatus.h"
-#include "data/FbTransaction.h"
-
 #include <QScopeGuard>
 
 #include <stdexcept>
@@ -73,30 +69,25 @@ double hoursOf(const QDateTime &moment)
 
 } // namespace
 
-TFloor::TFloor(const QString &database)
-{
-    m_params.database = database;
-    m_params.userName = QStringLiteral("SYSDBA");
-}
+TFloor::TFloor(const TFloorParams &params) : m_params(params) {}
 
 void TFloor::attach()
 {
-    m_attachment.attach(m_params);
+    m_client.attach(m_params);
+}
+
+qint64 TFloor::attachmentId()
+{
     // Asked of the attachment itself: a statement would start a transaction, which would count.
-    const char items[] = {isc_info_attachment_id, isc_info_end};
-    char answer[32] = {};
-    TFbStatus status;
-    isc_database_info(status.vector(), m_attachment.handle(), sizeof items, items, sizeof answer, answer);
-    if (status.failed() || answer[0] != isc_info_attachment_id)
-        throw std::runtime_error("the floor's attachment has no id: " + status.text().toStdString());
-    const short length = short(isc_vax_integer(answer + 1, 2));
-    m_attachmentId = isc_vax_integer(answer + 3, length);
+    if (m_attachmentId < 0 && m_client.isAttached())
+        m_attachmentId = m_client.attachmentId();
+    return m_attachmentId;
 }
 
 void TFloor::detach()
 {
     endSearch();
-    m_attachment.detach();
+    m_client.detach();
     m_attachmentId = -1;
 }
 
@@ -104,32 +95,27 @@ QList<QVariantList> TFloor::rows(const QString &sql, const QVariantList &values,
 {
     if (!m_transaction)
         throw std::logic_error("a statement of the floor outside its transaction");
-    const std::shared_ptr<TFbStatement> statement = m_attachment.statement(sql, m_transaction);
-    statement->execute(*m_transaction, values);
+    TFloorClient::TStatement &statement = m_client.statement(sql, *m_transaction);
+    statement.execute(*m_transaction, values);
     QList<QVariantList> result;
-    if (!statement->isSelect())
+    if (!statement.isSelect())
         return result;
     QVariantList fetched;
-    while ((limit < 0 || result.size() < limit) && statement->fetch(fetched))
+    while ((limit < 0 || result.size() < limit) && statement.fetch(fetched))
         result << fetched;
-    statement->closeCursor();
+    statement.closeCursor();
     return result;
 }
 
 QVariant TFloor::field(const QString &sql, const QVariantList &values, const QString &name)
 {
     const QVariantList fetched = row(sql, values);
-    const QList<TDbColumn> columns = m_attachment.statement(sql, m_transaction)->columns();
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        if (columns.at(i).name == name)
-            return fetched.value(i);
-    }
-    throw std::logic_error("no column " + name.toStdString());
+    return fetched.value(m_client.statement(sql, *m_transaction).column(name));
 }
 
 template <class F> void TFloor::reading(F &&reads)
 {
-    TFbTransaction read(m_attachment, TDbTransactionKind::Read, 0);
+    TFloorClient::TTransaction read(m_client, TFloorClient::TKind::Read);
     m_transaction = &read;
     const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     reads();
@@ -186,7 +172,7 @@ void TFloor::order(const QString &miNumm, const QString &taNumm, const QString &
 
 void TFloor::book(const QString &miNumm, const QString &taNumm, const QDateTime &at, bool clockOut)
 {
-    TFbTransaction write(m_attachment, TDbTransactionKind::Write, LockTimeoutSeconds);
+    TFloorClient::TTransaction write(m_client, TFloorClient::TKind::Write, LockTimeoutSeconds);
     m_transaction = &write;
     const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     if (!clockOut) {
@@ -219,7 +205,7 @@ void TFloor::scanNotAtWork(const QString &miNumm)
 
 void TFloor::clockIn(const QString &miNumm, const QDateTime &at)
 {
-    TFbTransaction write(m_attachment, TDbTransactionKind::Write, LockTimeoutSeconds);
+    TFloorClient::TTransaction write(m_client, TFloorClient::TKind::Write, LockTimeoutSeconds);
     m_transaction = &write;
     const auto leave = qScopeGuard([this] { m_transaction = nullptr; });
     row(LockEmployee, {miNumm});
@@ -233,7 +219,7 @@ void TFloor::endSearch()
 {
     if (m_search)
         m_search->closeCursor();
-    m_search.reset();
+    m_search = nullptr;
     if (m_searchRead)
         m_searchRead->commit();
     m_searchRead.reset();
@@ -242,8 +228,8 @@ void TFloor::endSearch()
 void TFloor::openOrders()
 {
     endSearch();
-    m_searchRead.emplace(m_attachment, TDbTransactionKind::Read, 0);
-    m_search = m_attachment.statement(OpenOrders, &*m_searchRead);
+    m_searchRead.emplace(m_client, TFloorClient::TKind::Read);
+    m_search = &m_client.statement(OpenOrders, *m_searchRead);
     m_search->execute(*m_searchRead, {});
     QVariantList values;
     for (int i = 0; i < Batch && m_search->fetch(values); ++i) {

@@ -1,31 +1,31 @@
 #pragma once
 
-#include "data/FbAttachment.h"
+#include "bench/FloorClient.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
-#include <memory>
 #include <optional>
 
-class TFbStatement;
-
-// The benchmark's own minimal client on Firebird's client library: the statements the terminal
-// runs for an interaction, run the fastest way the engine allows. Every step's reads share one
+// The benchmark's own minimal client on Firebird's client library (TFloorClient): the statements
+// the terminal runs for an interaction, run the fastest way the engine allows. Every step's reads share one
 // read-only read-committed transaction, each statement is prepared once per attachment, and a
 // booking is one write transaction with one commit. It decides nothing itself: it reads what the
 // terminal reads and writes rows of the same shape, so its time is what the engine needs.
 class TFloor
 {
 public:
-    explicit TFloor(const QString &database);
+    explicit TFloor(const TFloorParams &params);
 
     void attach();
     void detach();
-    // The attachment's id in the monitoring tables, -1 while detached.
-    qint64 attachmentId() const { return m_attachmentId; }
+    // The attachment's id in the monitoring tables, -1 while detached. Asked of the attachment
+    // when first needed, so that an attach followed by a step makes no call the step does not.
+    qint64 attachmentId();
+    // Calls of the client library so far, the attaches left out.
+    qint64 calls() const { return m_client.calls(); }
 
     // The employee, at work since the moment, identifies at `at`.
     void scan(const QString &miNumm, const QDateTime &at);
@@ -60,13 +60,13 @@ private:
     QList<QVariantList> day(const QString &miNumm, const QDate &date);
     void endSearch();
 
-    TFbAttachParams m_params;
-    TFbAttachment m_attachment;
+    TFloorParams m_params;
+    TFloorClient m_client;
     qint64 m_attachmentId = -1;
-    TFbTransaction *m_transaction = nullptr;
+    TFloorClient::TTransaction *m_transaction = nullptr;
     // The offer of the order the employee named.
     QString m_ofNumm;
     // The search's read stays open with its rows, as the grid keeps it.
-    std::optional<TFbTransaction> m_searchRead;
-    std::shared_ptr<TFbStatement> m_search;
+    std::optional<TFloorClient::TTransaction> m_searchRead;
+    TFloorClient::TStatement *m_search = nullptr;
 };

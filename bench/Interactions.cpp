@@ -3,8 +3,10 @@
 #include "bench/Floor.h"
 #include "bench/Stage.h"
 #include "bench/Terminal.h"
+#include "bench/TurnRelay.h"
 
 #include "common/Clock.h"
+#include "data/FbAttachment.h"
 #include "dialogs/CQunGridSearchEdit.h"
 #include "dialogs/CQunSearchEdit.h"
 #include "dialogs/FSearch.h"
@@ -83,9 +85,22 @@ TFigures TInteractionResults::value(const QString &interaction, TSide side) cons
     return side == TSide::Terminal ? terminal.value(interaction) : floor.value(interaction);
 }
 
-TInteractions::TInteractions(const QString &database, int repetitions)
-    : m_database(database), m_repetitions(repetitions)
+TInteractions::TInteractions(const TBenchTarget &target, int repetitions, TRelays relays)
+    : m_target(target), m_repetitions(repetitions), m_relays(relays)
 {
+}
+
+qint64 TInteractions::callsOf(TSide side) const
+{
+    // The terminal's calls all pass its attachments; the benchmark's own connection is idle
+    // while a step runs.
+    return side == TSide::Terminal ? TFbAttachment::callsMade() : m_floor->calls();
+}
+
+qint64 TInteractions::turnsOf(TSide side) const
+{
+    const TTurnRelay *relay = side == TSide::Terminal ? m_relays.terminal : m_relays.floor;
+    return relay ? relay->turns() : 0;
 }
 
 void TInteractions::record(const QString &interaction, TSide side, double ms)
@@ -95,15 +110,28 @@ void TInteractions::record(const QString &interaction, TSide side, double ms)
     m_results.of(interaction, side).ms << ms;
 }
 
-double TInteractions::measure(const QString &interaction, TSide side, const TStep &step)
+double TInteractions::measure(const QString &interaction, TSide side, const TStep &step,
+                              const std::function<void()> &setUp)
 {
-    if (m_pass != TPass::Timed)
+    if (m_pass != TPass::Timed) {
+        if (setUp)
+            setUp();
         return step();
+    }
     const TCounters before = m_stage->counters(m_floor->attachmentId());
+    if (setUp)
+        setUp();
+    const qint64 callsBefore = callsOf(side);
+    const qint64 turnsBefore = turnsOf(side);
     const double ms = step();
+    const qint64 calls = callsOf(side) - callsBefore;
+    const qint64 turns = turnsOf(side) - turnsBefore;
     const TCounters after = m_stage->counters(m_floor->attachmentId());
     TFigures &figures = m_results.of(interaction, side);
     figures.ms << ms;
+    figures.calls << double(calls);
+    if (m_relays.terminal)
+        figures.roundTrips << double(turns);
     figures.transactions << double(after.nextTransaction - before.nextTransaction - m_countOverhead);
     figures.writes << double(side == TSide::Terminal ? after.terminalWrites - before.terminalWrites
                                                      : after.floorWrites - before.floorWrites);
@@ -115,11 +143,16 @@ void TInteractions::measureParts(const QString &whole, TSide side, const QList<s
     double ms = 0;
     double transactions = 0;
     double writes = 0;
+    double roundTrips = 0;
+    double calls = 0;
+    const auto last = [](const QList<double> &counts) { return counts.isEmpty() ? 0.0 : counts.last(); };
     for (const auto &[interaction, step] : parts) {
         ms += measure(interaction, side, step);
         const TFigures part = m_results.value(interaction, side);
-        transactions += part.transactions.value(part.transactions.size() - 1);
-        writes += part.writes.value(part.writes.size() - 1);
+        transactions += last(part.transactions);
+        writes += last(part.writes);
+        roundTrips += last(part.roundTrips);
+        calls += last(part.calls);
     }
     if (m_pass != TPass::Timed)
         return;
@@ -127,6 +160,9 @@ void TInteractions::measureParts(const QString &whole, TSide side, const QList<s
     figures.ms << ms;
     figures.transactions << transactions;
     figures.writes << writes;
+    figures.calls << calls;
+    if (m_relays.terminal)
+        figures.roundTrips << roundTrips;
 }
 
 QDateTime TInteractions::nextMoment(int hour, int minute)
@@ -138,15 +174,12 @@ QDateTime TInteractions::nextMoment(int hour, int minute)
 
 TInteractionResults TInteractions::run()
 {
-    TStage stage(m_database);
+    TStage stage(m_target);
     m_stage = &stage;
-    TFloor floor(m_database);
+    TFloor floor((m_relays.floor ? m_target.through(m_relays.floor->port()) : m_target).floor());
     floor.attach();
     m_floor = &floor;
-    TTerminal::Connection connection;
-    connection.database = m_database;
-    connection.firmenname = QStringLiteral("Benchmark");
-    TTerminal terminal(connection);
+    TTerminal terminal((m_relays.terminal ? m_target.through(m_relays.terminal->port()) : m_target).terminal());
     m_terminal = &terminal;
     // What reading the counters costs itself.
     const qint64 first = stage.counters(floor.attachmentId()).nextTransaction;
@@ -216,23 +249,23 @@ void TInteractions::scanAfterIdle()
         m_stage->atWork(Employee, todayAt(7, 0));
         // What the idle timer does after a minute without input.
         m_terminal->terminal().session().IdleTimeout();
-        measure(interaction, TSide::Terminal, [this] {
-            m_stage->close();
-            return m_terminal->scanTimedFromFirstCharacter(Employee);
-        });
+        measure(interaction, TSide::Terminal, [this] { return m_terminal->scanTimedFromFirstCharacter(Employee); },
+                [this] { m_stage->close(); });
         cancelDialogue();
         m_terminal->terminal().session().IdleTimeout();
     };
     const auto floor = [&] {
         m_stage->atWork(Employee, todayAt(7, 0));
         m_terminal->terminal().session().IdleTimeout();
-        measure(interaction, TSide::Floor, [&] {
-            m_stage->close();
-            return msOf([&] {
-                m_floor->attach();
-                m_floor->scan(Employee, at);
-            });
-        });
+        measure(
+            interaction, TSide::Floor,
+            [&] {
+                return msOf([&] {
+                    m_floor->attach();
+                    m_floor->scan(Employee, at);
+                });
+            },
+            [this] { m_stage->close(); });
     };
     if (m_passNumber % 2 == 0) {
         terminal();

@@ -4,6 +4,8 @@
 
 #include "bench/Databases.h"
 #include "bench/Generator.h"
+#include "bench/PrivateServer.h"
+#include "bench/ProcessorTime.h"
 #include "bench/Statistics.h"
 #include "bench/Terminal.h"
 
@@ -32,31 +34,20 @@ const QString FirstPrompt = QStringLiteral("Bitte geben Sie Ihre Personalnummer 
 const char *const Orders[] = {"A100", "A101", "A102", "A103"};
 const QString Activity = QStringLiteral("10");
 
-TTerminal::Connection serverConnection(const QString &database)
-{
-    TTerminal::Connection connection;
-    connection.database = database;
-    connection.host = QStringLiteral("127.0.0.1");
-    connection.port = qEnvironmentVariable("ZMK_SERVER_PORT");
-    connection.user = qEnvironmentVariable("ZMK_SERVER_USER");
-    connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
-    connection.firmenname = QStringLiteral("Benchmark");
-    return connection;
-}
-
 void setClock(int hour, int minute)
 {
     Clock::setFixed(DateTime::fromQDateTime(QDateTime(QDate::currentDate(), QTime(hour, minute))));
 }
 
-// One dialogue of an employee; prints "<kind> <ms> ok|failed <personnel number> [what]".
+// One dialogue of an employee, timed from the scan's Enter to the thank-you window; prints
+// "<kind> <ms> ok|failed <personnel number> [what]".
 void dialogue(TTerminal &terminal, const char *kind, const QString &miNumm, const QString &order, bool end)
 {
     const int thankYous = terminal.thankYous();
     double ms = 0;
     QString failure;
     try {
-        terminal.scan(miNumm);
+        ms += terminal.scan(miNumm);
         ms += terminal.enter(Activity);
         ms += terminal.enter(order);
         ms += end ? terminal.enter(QStringLiteral("/")) : terminal.enter(QStringLiteral("+"));
@@ -131,7 +122,7 @@ QMap<QString, std::pair<double, double>> plannedAndBooked(TBenchDb &db)
 
 TBenchDb connectToServer(const QString &database)
 {
-    const TTerminal::Connection c = serverConnection(database);
+    const TTerminal::Connection c = PrivateServer::target(database).terminal();
     return TBenchDb(c.host, c.port, c.database, c.user, c.password);
 }
 
@@ -212,32 +203,13 @@ bool verify(const QString &database, const QMap<QString, std::pair<double, doubl
 int TShiftChange::run(const QString &bigDatabase, const QString &folder)
 {
     const QString copy = folder + QStringLiteral("/shift-change.fdb");
-    QFile::remove(copy);
-    if (!QFile::copy(bigDatabase, copy))
-        throw std::runtime_error("cannot copy the big database");
-    {
-        // The server's user is not the owner; the suite grants its users the tables.
-        TBenchDb db(copy);
-        for (const QVariantList &table :
-             db.rows(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$SYSTEM_FLAG = 0")))
-            db.exec(QStringLiteral("grant all on %1 to public").arg(table.value(0).toString()));
-        db.exec(QStringLiteral("grant execute on procedure CALCURLAUB to public"));
-    }
-
+    PrivateServer::copyFor(bigDatabase, copy);
     std::printf("\nshift change: %d terminals on one server on 127.0.0.1, %d employees report and clock out\n",
                 Terminals, Employees);
     std::fflush(stdout);
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedChannels);
-    server.start(QStringLiteral(ZMK_SOURCE_DIR "/tests/config/run-server-test"),
-                 {QCoreApplication::applicationFilePath(), QStringLiteral("--shift-server"), copy});
-    if (!server.waitForFinished(TimeLimitMs + 120000)) {
-        server.kill();
-        server.waitForFinished();
-        throw std::runtime_error("the shift change did not end in time");
-    }
+    const int status = PrivateServer::runInside({QStringLiteral("--shift-server"), copy}, TimeLimitMs + 120000);
     QFile::remove(copy);
-    return server.exitCode();
+    return status;
 }
 
 int TShiftChange::runOnServer(const QString &database)
@@ -246,6 +218,9 @@ int TShiftChange::runOnServer(const QString &database)
         TBenchDb db = connectToServer(database);
         return plannedAndBooked(db);
     }();
+    const qint64 server = PrivateServer::serverPid();
+    const double serverBefore = ProcessorTime::ofProcess(server);
+    const double terminalsBefore = ProcessorTime::ofEndedChildren();
     std::vector<std::unique_ptr<QProcess>> terminals;
     const int each = Employees / Terminals;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -281,6 +256,11 @@ int TShiftChange::runOnServer(const QString &database)
     };
     line("report: activity + order + Ja", figures.reports);
     line("clock-out: activity + order + end", figures.clockOuts);
+    // The terminals' from their start to their end, spread over the dialogues they ran.
+    const double dialogues = std::max(figures.run, 1);
+    std::printf("processor time per dialogue (ms): terminals %.2f, server %.2f\n",
+                (ProcessorTime::ofEndedChildren() - terminalsBefore) / dialogues,
+                (ProcessorTime::ofProcess(server) - serverBefore) / dialogues);
     std::printf("failed bookings: %d%s\n", figures.failed, figures.failed ? " (first ones below)" : "");
     for (const QString &f : figures.failures)
         std::printf("  %s\n", qPrintable(f));
@@ -296,7 +276,7 @@ int TShiftChange::runTerminal(const QString &range)
 {
     const int first = range.section(u':', 0, 0).toInt();
     const int count = range.section(u':', 1, 1).toInt();
-    TTerminal terminal(serverConnection(qEnvironmentVariable("ZMK_BENCH_DATABASE")));
+    TTerminal terminal(PrivateServer::target(qEnvironmentVariable("ZMK_BENCH_DATABASE")).terminal());
     terminal.start();
     QDeadlineTimer deadline(TimeLimitMs);
     setClock(11, 30);

@@ -2,14 +2,17 @@
 
 #include "bench/BenchDb.h"
 
-TStage::TStage(const QString &database) : m_database(database) {}
+TStage::TStage(const TBenchTarget &target) : m_target(target) {}
 
 TStage::~TStage() = default;
 
 TBenchDb &TStage::db()
 {
-    if (!m_db)
-        m_db = std::make_unique<TBenchDb>(m_database);
+    if (!m_db && m_target.onServer())
+        m_db = std::make_unique<TBenchDb>(m_target.host, QString::number(m_target.port), m_target.database,
+                                          QStringLiteral("SYSDBA"), m_target.sysdbaPassword);
+    else if (!m_db)
+        m_db = std::make_unique<TBenchDb>(m_target.database);
     return *m_db;
 }
 

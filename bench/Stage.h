@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/Target.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -18,11 +20,12 @@ struct TCounters
 };
 
 // Puts employees back into the state a repetition starts from, through a connection of the
-// benchmark's own, outside the timed steps; and reads the database's counters.
+// benchmark's own, outside the timed steps; and reads the database's counters. On a server it
+// attaches as SYSDBA, which sees every attachment in the monitoring tables.
 class TStage
 {
 public:
-    explicit TStage(const QString &database);
+    explicit TStage(const TBenchTarget &target);
     ~TStage();
 
     // At work since the moment, with its attendance row open and no bookings today.
@@ -39,6 +42,6 @@ private:
     TBenchDb &db();
     void exec(const QString &sql, const QVariantList &values);
 
-    QString m_database;
+    TBenchTarget m_target;
     std::unique_ptr<TBenchDb> m_db;
 };

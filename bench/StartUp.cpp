@@ -38,9 +38,9 @@ double untilLine(QProcess &process, const QString &program, const QStringList &a
 
 } // namespace
 
-double StartUp::terminal(const QString &database)
+double StartUp::terminal(const TBenchTarget &target)
 {
-    const TInstallation installation(database, QStringLiteral("Benchmark"));
+    const TInstallation installation(target.terminal());
     // The program reads the firmen.ini beside it.
     const QString program = QDir(installation.folder()).filePath(QStringLiteral("zmk4"));
     if (!QFile::copy(QStringLiteral(ZMK4_PROGRAM), program))
@@ -52,8 +52,16 @@ double StartUp::terminal(const QString &database)
     return untilLine(process, program, {}, "zmk4: Verbindung getrennt\n");
 }
 
-double StartUp::bareWindow(const QString &database)
+double StartUp::bareWindow(const TBenchTarget &target)
 {
     QProcess process;
-    return untilLine(process, QStringLiteral(ZMK4_BENCH_WINDOW), {database}, "shown\n");
+    QStringList arguments{target.database};
+    if (target.onServer()) {
+        arguments << target.host << QString::number(target.port) << target.user;
+        // Not on the command line, where every user of the machine could read it.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ISC_PASSWORD"), target.password);
+        process.setProcessEnvironment(environment);
+    }
+    return untilLine(process, QStringLiteral(ZMK4_BENCH_WINDOW), arguments, "shown\n");
 }

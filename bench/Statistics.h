@@ -14,8 +14,9 @@ struct TTargets
     std::optional<double> ms;
     // Upper bound of the terminal's median over the floor's.
     std::optional<double> floorRatio;
-    // The terminal writes no more pages than the floor.
-    bool writesAtMostFloor = false;
+    // The terminal writes no more pages, starts no more transactions and makes no more round
+    // trips than the floor.
+    bool countsAtMostFloor = false;
     // A read that grows with the open orders: no bound of big over tiny.
     bool growsWithOpenOrders = false;
 };
@@ -41,8 +42,8 @@ constexpr double MaxRatio = 1.3;
 
 // A table under its title: one line per interaction with the medians on both databases, the
 // big one's 90th percentile, the ratio big / tiny, the floor's median and the ratio terminal /
-// floor, the medians of the transactions and page writes per repetition of both, the targets
-// and whether they hold.
+// floor, the medians per repetition of the transactions, page writes, round trips and client
+// calls of both, the targets and whether they hold.
 void print(const QString &title, const QList<TMeasurement> &measurements);
 
 } // namespace Statistics

@@ -1,13 +1,16 @@
 // zmk4-bench: the terminal's interactions on the demo database and on a database of shop
-// scale side by side, and a shift change of ten terminals on one server. A program to run by
+// scale side by side, on the embedded engine and on a server, and a shift change of ten
+// terminals on one server. A program to run by
 // hand, not a test; see the README's section "Benchmark".
 
 #include "bench/Comparison.h"
+#include "bench/ServerPath.h"
 #include "bench/ShiftChange.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <exception>
@@ -50,10 +53,12 @@ int main(int argc, char **argv)
                                       QStringLiteral("n"), QStringLiteral("10"));
     const QCommandLineOption noShift(QStringLiteral("no-shift-change"), QStringLiteral("Skip the shift change."));
     const QCommandLineOption onlyShift(QStringLiteral("only-shift-change"), QStringLiteral("Only the shift change."));
-    // The modes the shift change starts this program in.
+    const QCommandLineOption noServer(QStringLiteral("no-server"), QStringLiteral("Skip the interactions on a server."));
+    // The modes the server path and the shift change start this program in.
+    const QCommandLineOption serverPath(QStringLiteral("server-path"), QStringLiteral("(internal)"), QStringLiteral("folder"));
     const QCommandLineOption server(QStringLiteral("shift-server"), QStringLiteral("(internal)"), QStringLiteral("database"));
     const QCommandLineOption terminal(QStringLiteral("shift-terminal"), QStringLiteral("(internal)"), QStringLiteral("first:count"));
-    parser.addOptions({folder, repetitions, startUps, noShift, onlyShift, server, terminal});
+    parser.addOptions({folder, repetitions, startUps, noShift, onlyShift, noServer, serverPath, server, terminal});
     parser.process(app);
 
     try {
@@ -61,13 +66,20 @@ int main(int argc, char **argv)
             return TShiftChange::runTerminal(parser.value(terminal));
         if (parser.isSet(server))
             return TShiftChange::runOnServer(parser.value(server));
-        TComparison comparison(parser.value(folder), parser.value(repetitions).toInt(),
-                               parser.value(startUps).toInt());
+        const int n = parser.value(repetitions).toInt();
+        const int starts = parser.value(startUps).toInt();
+        if (parser.isSet(serverPath))
+            return ServerPath::runOnServer(parser.value(serverPath), n, starts);
+        TComparison comparison(parser.value(folder), n, starts);
         int status = 0;
-        if (!parser.isSet(onlyShift))
+        if (!parser.isSet(onlyShift)) {
             comparison.run();
+            if (!parser.isSet(noServer))
+                status = ServerPath::run(comparison.tinyDatabase(), comparison.bigDatabase(), parser.value(folder), n,
+                                         starts);
+        }
         if (!parser.isSet(noShift))
-            status = TShiftChange::run(comparison.bigDatabase(), parser.value(folder));
+            status = std::max(status, TShiftChange::run(comparison.bigDatabase(), parser.value(folder)));
         return status;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zmk4-bench: %s\n", e.what());

@@ -17,9 +17,10 @@ TPanelFigures::TEmployee TPanelFigures::Employee(TDM &dm, const QString &mit, bo
     return employee;
 }
 
-TPanelFigures::TActivity TPanelFigures::Activity(TDM &dm, const QString &tat) const
+TPanelFigures::TActivity TPanelFigures::Activity(TDM &dm, const QString &tat, bool rowCurrent) const
 {
-    dm.tbTat.findKey({tat});
+    if (!rowCurrent)
+        dm.tbTat.findKey({tat});
     return {dm.tbTat.field(QStringLiteral("TANAME")).asString(), dm.tbTat.field(QStringLiteral("TATART")).asString()};
 }
 

@@ -40,7 +40,8 @@ public:
 
     // rowCurrent: the employee's row was read by this input and not written since.
     TEmployee Employee(TDM &dm, const QString &mit, bool rowCurrent) const;
-    TActivity Activity(TDM &dm, const QString &tat) const;
+    // rowCurrent: the activity's row was read by this input.
+    TActivity Activity(TDM &dm, const QString &tat, bool rowCurrent) const;
     // From the start of the employee's running activity to the report, less the break entered
     // (pausenDauer minutes, -1 for none) or the shift's breaks in between, reckoned in his frame.
     // Only for an employee at work.

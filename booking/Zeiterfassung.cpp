@@ -275,12 +275,19 @@ QString TZeiterfassung::Einheit(const QString &zlKennz)
     return tbTabZL.field(QStringLiteral("ZLEINHEIT")).asString().trimmed();
 }
 
+bool TZeiterfassung::FindActivity(const QString &tat)
+{
+    if (!tbTat.eof() && tbTat.field(QStringLiteral("TANUMM")).asString() == tat)
+        return true;
+    return tbTat.findKey({tat});
+}
+
 void TZeiterfassung::Zulagencheck(const QString &Tat, const QString &Offert, const QString &Auftrag, double dauer,
                                   QString &ZL, double &ZM)
 {
     ZL = QStringLiteral("...");
     ZM = 0;
-    if (!tbTat.findKey({Tat}))
+    if (!FindActivity(Tat))
         throw EZmkError(QStringLiteral("Fehlermeldung"));
 
     if (tbTat.field(QStringLiteral("TAMONT")).asBoolean()) {

@@ -126,6 +126,9 @@ private:
     bool FitBetweenBookings(TPeriod &period, bool neu) const;
     // Checks that the activity and the order or offer go together, finds the offer of an order.
     TActivityTerms ReadActivity(TPeriod &period);
+    // The activity's row: read once for the life of this object, which a booking's allowance and
+    // its terms both ask for in the same write.
+    bool FindActivity(const QString &tat);
     // The unpaid (p) and paid (pb) break of the piece [period.Anf, E] of a new booking.
     void ShareBreaks(const TPeriod &period, double E, double arbeitsEnde, double &p, double &pb) const;
     static void SetAllowance(TRow &row, const TPeriod &period, bool neu, const TAllowances &allowances);

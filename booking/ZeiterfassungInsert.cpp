@@ -105,7 +105,7 @@ bool TZeiterfassung::FitBetweenBookings(TPeriod &period, bool neu) const
 
 TZeiterfassung::TActivityTerms TZeiterfassung::ReadActivity(TPeriod &period)
 {
-    if (!tbTat.findKey({period.TaNumm}))
+    if (!FindActivity(period.TaNumm))
         throw EZmkError(QStringLiteral("Tätigkeit %1 nicht gefunden!").arg(period.TaNumm));
     const QString art = tbTat.field(QStringLiteral("TATART")).asString();
     const TActivityTerms terms{tbTat.field(QStringLiteral("TAMONT")).asBoolean(),

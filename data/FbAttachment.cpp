@@ -190,6 +190,7 @@ int TFbAttachment::callDeadlineMs() const
 void TFbAttachment::call(const std::function<void()> &clientCall, TFbCallKind kind)
 {
     ++m_callsSinceMark;
+    s_callsMade.fetch_add(1, std::memory_order_relaxed);
     if (!m_thread) {
         clientCall();
         return;

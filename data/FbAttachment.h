@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -92,6 +93,8 @@ public:
     // The same for the calls on the way out, which never throw; false when it did not run or
     // got no answer.
     bool callQuietly(const std::function<void()> &clientCall);
+    // Calls made through call() by every attachment of the process, for the benchmark.
+    static qint64 callsMade() { return s_callsMade.load(std::memory_order_relaxed); }
 
     // The statement of this text, prepared on first use, in the running transaction or in a
     // short read-only one of its own. It is in use until every copy of the pointer has gone; a
@@ -133,4 +136,5 @@ private:
     bool m_ending = false;
     QSet<TFbTransaction *> m_transactions;
     QHash<QString, QList<std::shared_ptr<TFbStatement>>> m_statements;
+    static inline std::atomic<qint64> s_callsMade{0};
 };

@@ -58,10 +58,12 @@ void TDialogue::ReadSettings()
 bool TDialogue::Handle(const QString &value)
 {
     m_employeeRowCurrent = false;
+    m_activityRowCurrent = false;
     const bool handled = HandleState(value);
     if (handled)
         RefreshInfoPanel();
     m_employeeRowCurrent = false;
+    m_activityRowCurrent = false;
     return handled;
 }
 
@@ -247,6 +249,7 @@ void TDialogue::HandleActivity(const QString &value)
         ShowMessage(QString::fromUtf8("Tätigkeitsnummer ungültig!"));
         return;
     }
+    m_activityRowCurrent = true;
     m_state.tat = DM->tbTat.field(QStringLiteral("TANUMM")).asString();
     m_state.TABDEZeit = DM->tbTat.field(QStringLiteral("TABDEZEIT")).asBoolean();
     const QString art = ActivityType();

@@ -163,6 +163,8 @@ private:
     int m_messagesShown = 0;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;
+    // The activity's row was read by this input: the panel shows it as read.
+    bool m_activityRowCurrent = false;
 
     TPanelFigures m_figures;
 };

@@ -75,7 +75,7 @@ void TDialogue::RefreshInfoPanel()
 
     QString art;
     if (!m_state.tat.isEmpty()) {
-        const TPanelFigures::TActivity activity = m_figures.Activity(*DM, m_state.tat);
+        const TPanelFigures::TActivity activity = m_figures.Activity(*DM, m_state.tat, m_activityRowCurrent);
         panel.tat = QString::fromUtf8("Tätigkeit: ") + activity.name;
         art = activity.art;
     }

@@ -72,13 +72,16 @@ bool TSession::RunStartup()
     m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
     m_localIni->SetConnectionProps(m_dm->IBCConnection);
-    // The start-up's reads are one step: a slow link ends it within one bound, not one per read.
-    const TDbStep step(m_dm->IBCConnection);
-    if (!Connect())
-        return false;
-    m_localIni.reset();
-
-    m_dialogue.ReadSettings();
+    // The start-up's reads are one step, a slow link ends it within one bound rather than one per
+    // read, and they share one transaction, which their statements are prepared in too.
+    {
+        const TDbStep step(m_dm->IBCConnection);
+        const TDbReadScope reads(m_dm->IBCConnection);
+        if (!Connect())
+            return false;
+        m_localIni.reset();
+        m_dialogue.ReadSettings();
+    }
     Tick();
     // A shutdown or close time already passed has ended the terminal's work; so has a signal
     // that came while the settings were read.

@@ -2,9 +2,7 @@
 // attaches to the database, runs one select and detaches when it is first shown, then says
 // "shown" on standard output. The benchmark times it from the start of the process.
 
-#include "data/FbAttachment.h"
-#include "data/FbStatement.h"
-#include "data/FbTransaction.h"
+#include "bench/FloorClient.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,7 +14,7 @@ namespace {
 class TBareWindow : public QLabel
 {
 public:
-    explicit TBareWindow(QString database) : m_database(std::move(database)) {}
+    explicit TBareWindow(TFloorParams params) : m_params(std::move(params)) {}
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -25,27 +23,24 @@ protected:
         if (m_shown)
             return;
         m_shown = true;
-        TFbAttachParams params;
-        params.database = m_database;
-        params.userName = QStringLiteral("SYSDBA");
-        TFbAttachment attachment;
-        attachment.attach(params);
+        TFloorClient client;
+        client.attach(m_params);
         {
-            TFbTransaction read(attachment, TDbTransactionKind::Read, 0);
-            const auto statement = attachment.statement(QStringLiteral("select ID, PFAD from PFADE"), &read);
-            statement->execute(read, {});
+            TFloorClient::TTransaction read(client, TFloorClient::TKind::Read);
+            TFloorClient::TStatement &statement = client.statement(QStringLiteral("select ID, PFAD from PFADE"), read);
+            statement.execute(read, {});
             QVariantList row;
-            while (statement->fetch(row))
+            while (statement.fetch(row))
                 setText(row.value(1).toString());
             read.commit();
         }
-        attachment.detach();
+        client.detach();
         std::printf("shown\n");
         std::fflush(stdout);
     }
 
 private:
-    QString m_database;
+    TFloorParams m_params;
     bool m_shown = false;
 };
 
@@ -54,11 +49,19 @@ private:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zmk4-bench-window DATABASE\n");
+    if (argc != 2 && argc != 5) {
+        std::fprintf(stderr, "usage: zmk4-bench-window DATABASE [HOST PORT USER], the password in ISC_PASSWORD\n");
         return 2;
     }
-    TBareWindow window(QString::fromLocal8Bit(argv[1]));
+    TFloorParams params;
+    params.database = QString::fromLocal8Bit(argv[1]);
+    if (argc == 5) {
+        params.host = QString::fromLocal8Bit(argv[2]);
+        params.port = QString::fromLocal8Bit(argv[3]).toInt();
+        params.user = QString::fromLocal8Bit(argv[4]);
+        params.password = qEnvironmentVariable("ISC_PASSWORD");
+    }
+    TBareWindow window(params);
     window.resize(1024, 768);
     window.show();
     return QApplication::exec();
