@@ -20,6 +20,18 @@ TDateTime todayAt(int h, int m, int s = 0)
     return DateTime::fromQDateTime(QDateTime(QDate::currentDate(), QTime(h, m, s)));
 }
 
+// Employee 4711, at work since 7:00, has scanned a minute before the close time at noon.
+TfrmMain &scannedBeforeTheCloseTime(MainWindowFixture &f)
+{
+    f.db.exec("insert into MITARBEI (MINUMM, MINAME, MITATSTART, MIARBSTART, MIURLAB) values ('4711', 'Huber', ?, ?, ?)",
+              {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
+    Clock::setFixed(todayAt(11, 59));
+    TfrmMain &w = f.start({"/e1200"});
+    ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
+    QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+    return w;
+}
+
 } // namespace
 
 // The clock tick: time and date, the countdown warnings, the power-off at the shutdown time,
@@ -192,12 +204,7 @@ private slots:
     void decisionSendsBackAModalDialog()
     {
         MainWindowFixture f;
-        f.db.exec("insert into MITARBEI (MINUMM, MINAME, MITATSTART, MIARBSTART, MIURLAB) values ('4711', 'Huber', ?, ?, ?)",
-                  {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
-        Clock::setFixed(todayAt(11, 59));
-        TfrmMain &w = f.start({"/e1200"});
-        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
-        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        TfrmMain &w = scannedBeforeTheCloseTime(f);
         QCOMPARE(w.session().dialogue().question(), 3);
 
         // The search goes with the data module it works on: watched, not held.
@@ -226,12 +233,7 @@ private slots:
     void decisionClosesStackedModalDialogs()
     {
         MainWindowFixture f;
-        f.db.exec("insert into MITARBEI (MINUMM, MINAME, MITATSTART, MIARBSTART, MIURLAB) values ('4711', 'Huber', ?, ?, ?)",
-                  {QDateTime(QDate::currentDate(), QTime(7, 0)), QDateTime(QDate::currentDate(), QTime(7, 0)), QDate::currentDate()});
-        Clock::setFixed(todayAt(11, 59));
-        TfrmMain &w = f.start({"/e1200"});
-        ctl<TInputEdit>(w, "edInput")->setText(QStringLiteral("4711"));
-        QTest::keyClick(ctl<TInputEdit>(w, "edInput"), Qt::Key_Return);
+        TfrmMain &w = scannedBeforeTheCloseTime(f);
         QCOMPARE(w.session().dialogue().question(), 3);
 
         int stacked = 0;
