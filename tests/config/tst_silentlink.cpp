@@ -196,6 +196,7 @@ private slots:
     void lostLinkStartsTheNextDialogueAfresh();
     void pendingCommitIsWaitedFor_data();
     void pendingCommitIsWaitedFor();
+    void closeAtAQuestionOnASilentLink();
 
 private:
     QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
@@ -845,6 +846,26 @@ void TstSilentLink::pendingCommitIsWaitedFor()
     terminal->enter(kNotAtWork);
     QVERIFY2(terminal.find(QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht").arg(kAtWork)),
              qPrintable(terminal.texts()));
+}
+
+// The close time at a question while the link has gone silent and nothing waits: the detach on
+// the way out does not wait out the answer timeout.
+void TstSilentLink::closeAtAQuestionOnASilentLink()
+{
+    TProxiedTerminal terminal(*m_proxy);
+    QVERIFY(terminal->start());
+    terminal->enter(kAtWork);
+    QVERIFY(terminal->connected);
+    QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
+
+    m_proxy->setMode(TTcpProxy::TMode::Silent);
+    QElapsedTimer clock;
+    clock.start();
+    terminal->session().RequestClose();
+    QVERIFY(QTest::qWaitFor([&] { return terminal->closingSoon || terminal->closed; }, kGiveUpMs));
+    qInfo("ended %lld ms after the close", clock.elapsed());
+    QVERIFY2(clock.elapsed() <= kEndBoundMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!terminal->connected);
 }
 
 QTEST_GUILESS_MAIN(TstSilentLink)
