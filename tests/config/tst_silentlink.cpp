@@ -10,6 +10,7 @@
 #include "data/DbConnection.h"
 #include "headless/HeadlessTerminal.h"
 #include "headless/Installation.h"
+#include "support/ServerTestMain.h"
 #include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
 
@@ -868,5 +869,5 @@ void TstSilentLink::closeAtAQuestionOnASilentLink()
     QVERIFY(!terminal->connected);
 }
 
-QTEST_GUILESS_MAIN(TstSilentLink)
+ZMK_SERVER_TEST_MAIN(TstSilentLink)
 #include "tst_silentlink.moc"

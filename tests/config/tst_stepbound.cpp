@@ -9,6 +9,7 @@
 #include "data/DbStep.h"
 #include "data/DbTransaction.h"
 #include "dialogs/SearchList.h"
+#include "support/ServerTestMain.h"
 #include "support/TcpProxy.h"
 #include "support/TestDatabase.h"
 
@@ -333,5 +334,5 @@ void TstStepBound::searchListAskedAgainDuringItsRead()
     list.close();
 }
 
-QTEST_GUILESS_MAIN(TstStepBound)
+ZMK_SERVER_TEST_MAIN(TstStepBound)
 #include "tst_stepbound.moc"
