@@ -130,7 +130,7 @@ void TfrmMain::StartSession()
 QPushButton *TfrmMain::MakeAnswer(const char *name, int x, int y, const QString &caption)
 {
     QPushButton *b = makeButton(this, name, {x, y, 225, 49}, caption, 19);
-    connect(b, &QPushButton::clicked, this, [this, b] { m_session->RunGuarded([this, b] { btJAClick(b); }); });
+    connect(b, &QPushButton::clicked, this, [this, b] { btJAClick(b); });
     return b;
 }
 
@@ -177,9 +177,9 @@ void TfrmMain::CreateInputAndAnswers()
     btOK = makeButton(this, "btOK", {378, 181, 151, 49}, QStringLiteral("OK"), 27);
     connect(btOK, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btOKClick(); }); });
     btJA = makeButton(this, "btJA", {345, 401, 113, 49}, QStringLiteral("&Ja"), 19);
-    connect(btJA, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btJA); }); });
+    connect(btJA, &QPushButton::clicked, this, [this] { btJAClick(btJA); });
     btNEIN = makeButton(this, "btNEIN", {465, 400, 105, 49}, QStringLiteral("&Nein"), 19);
-    connect(btNEIN, &QPushButton::clicked, this, [this] { m_session->RunGuarded([this] { btJAClick(btNEIN); }); });
+    connect(btNEIN, &QPushButton::clicked, this, [this] { btJAClick(btNEIN); });
     btWeitAuf = MakeAnswer("btWeitAuf", 345, 512, QStringLiteral("&Weiterer Auftrag"));
     btEnde = MakeAnswer("btEnde", 592, 456, QStringLiteral("&Programmende"));
     btStorno = MakeAnswer("btStorno", 592, 456, QStringLiteral("&Storno"));

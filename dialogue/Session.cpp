@@ -182,28 +182,26 @@ void TSession::ProcessInput(const QString &input)
         m_refusalShown = m_dialogue.messagesShown();
         return;
     }
+    // A failed connect ahead belongs to this input, whatever becomes of it.
+    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
     // The fate of a booking without answer comes first: the employee waits for it.
     if (m_dm && m_dialogue.hasUnsettledBooking()) {
-        m_connectAheadError = nullptr;
         SettleBooking();
         return;
     }
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
-    if (view.AcknowledgeMessage()) {
-        m_connectAheadError = nullptr;
+    if (view.AcknowledgeMessage())
         return;
-    }
     // After the power-off or the close decision there is no data module and no dialogue left.
     if (input.isEmpty() || !m_dm)
         return;
     BeginHandling();
-    HandleInput(input);
+    HandleInput(input, connectError);
     EndHandling();
 }
 
-void TSession::HandleInput(const QString &input)
+void TSession::HandleInput(const QString &input, const std::exception_ptr &connectError)
 {
-    const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
     // The input is answered within one bound, however many calls it takes; it and the panel after
     // it read in one transaction, ended before the handling ends, which may release the data module.
     const TDbStep step(m_dm->IBCConnection);
@@ -225,7 +223,6 @@ void TSession::HandleInput(const QString &input)
         } else if (code.fitsState(qu)) {
             if (connectError && !m_dm->IBCConnection.isConnected())
                 std::rethrow_exception(connectError);
-            m_dm->IBCConnection.reconnectIfLost();
             m_dialogue.Handle(code.value());
         }
     } catch (const EDbConnectFailed &e) {

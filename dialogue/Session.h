@@ -87,8 +87,9 @@ private:
     bool Connect();
     void FailStartup(const QString &text);
     void ConnectAhead();
-    // The handling of one input that found the dialogue ready for it.
-    void HandleInput(const QString &input);
+    // The handling of one input that found the dialogue ready for it; connectError is the failure
+    // of the connect ahead of it, if any.
+    void HandleInput(const QString &input, const std::exception_ptr &connectError);
     // The link went inside a dialogue: what was gathered cannot be trusted to the next input,
     // which may be the next employee's scan.
     void LoseDialogue(const QString &text);
