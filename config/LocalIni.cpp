@@ -12,8 +12,9 @@
 
 namespace {
 
-// Whole seconds of a limit; anything else, and no limit at all, takes the default.
-int seconds(const QString &text, int fallback)
+// A limit in whole units (seconds, minutes, ...); anything else, and no limit at all, takes the
+// default.
+int wholeLimit(const QString &text, int fallback)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -102,10 +103,24 @@ void TLocalIni::ReadConnectionInfo(int ConnectionNrOverride)
     FEmbeddedUser = ini.ReadString(section, QStringLiteral("EmbeddedUser"), QStringLiteral("SYSDBA"));
     FEmbeddedPassword = ini.ReadString(section, QStringLiteral("EmbeddedPassword"), QStringLiteral("pinewheel"));
     // A limit of no whole seconds would wait without end: such a value takes the default.
-    FConnectTimeout = seconds(ini.ReadString(section, QStringLiteral("ConnectTimeout"), QString()),
-                              TDbConnection::kDefaultConnectTimeout);
-    FLockTimeout = seconds(ini.ReadString(section, QStringLiteral("LockTimeout"), QString()),
-                           TDbConnection::kDefaultLockTimeout);
+    FConnectTimeout = wholeLimit(ini.ReadString(section, QStringLiteral("ConnectTimeout"), QString()),
+                                 TDbConnection::kDefaultConnectTimeout);
+    FLockTimeout = wholeLimit(ini.ReadString(section, QStringLiteral("LockTimeout"), QString()),
+                              TDbConnection::kDefaultLockTimeout);
+    ReadOfflineSettings(ini, section);
+}
+
+void TLocalIni::ReadOfflineSettings(const TProfileFile &ini, const QString &section)
+{
+    const TOfflineSettings defaults;
+    const QString journal = ini.ReadString(section, QStringLiteral("OfflineJournal"), QStringLiteral("1")).trimmed();
+    Offline.journal = asciiUpper(Server) != QLatin1String("EMBEDDED") && journal != QLatin1String("0");
+    Offline.copyRefreshMinutes =
+        wholeLimit(ini.ReadString(section, QStringLiteral("OfflineKopieMinuten"), QString()), defaults.copyRefreshMinutes);
+    Offline.copyMaxAgeDays =
+        wholeLimit(ini.ReadString(section, QStringLiteral("OfflineKopieTage"), QString()), defaults.copyMaxAgeDays);
+    Offline.waitBoundHours =
+        wholeLimit(ini.ReadString(section, QStringLiteral("OfflineWarteStunden"), QString()), defaults.waitBoundHours);
 }
 
 void TLocalIni::SetConnectionProps(TDbConnection &aConn) const

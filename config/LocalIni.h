@@ -1,10 +1,13 @@
 #pragma once
 
+#include "config/OfflineSettings.h"
+
 #include <QString>
 
 #include <array>
 
 class TDbConnection;
+class TProfileFile;
 
 // The local configuration of one start: which company database to open, on which server and
 // under which account (the per-user connection number selects a section CONNECTION<n> of
@@ -42,11 +45,14 @@ public:
     void Save(TDbConnection &aConn);
 
     QString Firmenname;
+    // Off for the embedded engine, which has no server to be away.
+    TOfflineSettings Offline;
     QString DataBase;
     QString Server;
     QString Port;
 
 private:
+    void ReadOfflineSettings(const TProfileFile &ini, const QString &section);
     // Throws "Unbekannter Pfad! " with the identifier when it is not one of the 59.
     static int PfadIndex(const QString &Ident);
 
