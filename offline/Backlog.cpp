@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 TBacklog::TBacklog(TJournal &journal) : m_journal(journal)
 {
@@ -34,6 +35,11 @@ qint64 TBacklog::add(TJournalEntry entry)
     entry.seq = seq;
     m_waiting << entry;
     return seq;
+}
+
+void TBacklog::adopt(TJournalEntry entry)
+{
+    m_waiting << std::move(entry);
 }
 
 void TBacklog::resolve(qint64 entry, TJournalOutcome outcome, const QString &reason)

@@ -29,6 +29,9 @@ public:
     // Appends the entry, durable when it returns, and keeps it waiting; throws what
     // TJournal::append throws.
     qint64 add(TJournalEntry entry);
+    // Keeps an entry the journal holds already, without a result: its booking lost the link
+    // before the commit, so nothing of it is stored.
+    void adopt(TJournalEntry entry);
     // Appends the entry's result and ends it; throws what TJournal::append throws, and the entry
     // then goes on waiting.
     void resolve(qint64 entry, TJournalOutcome outcome, const QString &reason);
