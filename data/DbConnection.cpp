@@ -167,9 +167,10 @@ void TDbConnection::rollback()
         transaction->rollback();
 }
 
-void TDbConnection::beginReads()
+void TDbConnection::beginReads(TDbTransactionKind kind)
 {
-    ++m_readDepth;
+    if (m_readDepth++ == 0)
+        m_readKind = kind;
 }
 
 void TDbConnection::endReads()
@@ -197,7 +198,7 @@ void TDbConnection::resumeReads(TSuspended suspended)
 
 void TDbConnection::endReadTransaction()
 {
-    if (!m_transaction || m_transaction->kind() != TDbTransactionKind::Read)
+    if (!m_transaction || m_transaction->kind() == TDbTransactionKind::Write)
         return;
     std::unique_ptr<TFbTransaction> transaction = std::move(m_transaction);
     // Nothing was written: a failed commit loses nothing, but a broken link must be noticed.
@@ -213,7 +214,7 @@ std::shared_ptr<TFbStatement> TDbConnection::statement(const QString &sql)
     // A statement prepared while reads are gathered is prepared in their transaction, which
     // the reads then go on in, rather than in a short one of its own.
     if (!m_transaction && m_readDepth > 0)
-        guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Read, 0); });
+        guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, m_readKind, 0); });
     return m_attachment.statement(sql, m_transaction.get());
 }
 
@@ -226,7 +227,7 @@ TFbTransaction *TDbConnection::sharedTransaction(const TFbStatement &statement)
     if (statement.needsWrite() || m_readDepth == 0)
         return nullptr;
     if (!m_transaction)
-        m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Read, 0);
+        m_transaction = std::make_unique<TFbTransaction>(m_attachment, m_readKind, 0);
     return m_transaction.get();
 }
 

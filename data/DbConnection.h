@@ -103,8 +103,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_transaction != nullptr; }
 
-    // Gathers the reads until the matching endReads() into one transaction. Nests.
-    void beginReads();
+    // Gathers the reads until the matching endReads() into one transaction of the kind the
+    // outermost one asks for (Read or Snapshot). Nests.
+    void beginReads(TDbTransactionKind kind = TDbTransactionKind::Read);
     void endReads();
     // What suspendReads() ended, for resumeReads().
     struct TSuspended
@@ -181,6 +182,7 @@ private:
     // The running transaction: gathered reads or a write, or none.
     std::unique_ptr<TFbTransaction> m_transaction;
     int m_readDepth = 0;
+    TDbTransactionKind m_readKind = TDbTransactionKind::Read;
     int m_stepDepth = 0;
     // The next first call may reconnect a broken link and go again.
     bool m_retryArmed = false;

@@ -2,9 +2,9 @@
 
 #include "data/DbConnection.h"
 
-TDbReadScope::TDbReadScope(TDbConnection &connection) : m_connection(connection)
+TDbReadScope::TDbReadScope(TDbConnection &connection, TDbTransactionKind kind) : m_connection(connection)
 {
-    m_connection.beginReads();
+    m_connection.beginReads(kind);
 }
 
 TDbReadScope::~TDbReadScope()

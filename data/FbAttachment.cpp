@@ -298,6 +298,10 @@ void TFbAttachment::start(TFbTransaction &transaction, int lockTimeoutSeconds)
         tpb.append(char(isc_tpb_read_committed));
         tpb.append(char(isc_tpb_rec_version));
         tpb.append(char(isc_tpb_nowait));
+    } else if (transaction.kind() == TDbTransactionKind::Snapshot) {
+        tpb.append(char(isc_tpb_read));
+        tpb.append(char(isc_tpb_concurrency));
+        tpb.append(char(isc_tpb_nowait));
     } else {
         tpb.append(char(isc_tpb_write));
         tpb.append(char(isc_tpb_read_committed));

@@ -9,6 +9,9 @@ enum class TDbTransactionKind {
     // Read-only, read committed, never waits: sees what is committed at each statement and
     // writes nothing to the database file when it starts or ends.
     Read,
+    // Read-only, one view of the database as it stood when the transaction started: reads spread
+    // over many statements agree with each other, as a copy of several tables must.
+    Snapshot,
     // Read-write, read committed without record versions, waits for a lock up to the lock
     // timeout: a row that another transaction changed or inserted and has not yet committed is
     // waited for instead of being read in its former state or overlooked.
