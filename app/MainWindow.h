@@ -124,6 +124,7 @@ private:
     void SetCaption(const QString &text) override;
     void ShowClock(TDateTime moment) override;
     void ShowCountdown(const QString &text) override;
+    void ShowBanner(const QString &text) override;
     void ShowConnected(bool connected) override;
     void CreateConnectionDialogs(TDbConnection &connection) override;
     void ReleaseConnectionDialogs() override;
@@ -136,6 +137,7 @@ private:
     // --- controls -------------------------------------------------------------------------
     TPaintBox *pbMessage = nullptr;
     QLabel *lbAchtung = nullptr;
+    QLabel *lbBanner = nullptr;
     QLabel *lbMessage = nullptr;
     QPushButton *btArbBegEingabe = nullptr;
     QPushButton *btArbeitsende = nullptr;

@@ -153,6 +153,17 @@ void TfrmMain::CreateBanner()
     SetTextColor(lbAchtung, QColor(255, 0, 0));
     lbAchtung->hide();
 
+    // The terminal working without the server: below the answers, where it is read at every
+    // input and covers none of them.
+    lbBanner = makeLabel(this, "lbBanner", {345, 572, 500, 40}, 19);
+    lbBanner->setAlignment(Qt::AlignCenter);
+    lbBanner->setAutoFillBackground(true);
+    QPalette bannerPalette = lbBanner->palette();
+    bannerPalette.setColor(QPalette::Window, QColor(255, 140, 0));
+    bannerPalette.setColor(QPalette::WindowText, Qt::black);
+    lbBanner->setPalette(bannerPalette);
+    lbBanner->hide();
+
     lbMessage = makeLabel(this, "lbMessage", {11, 72, 833, 57}, 29);
     lbMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     // Transparent: the yellow of its colour is never painted, the gradient shows through.
@@ -324,7 +335,8 @@ void TfrmMain::SetTabOrder()
 void TfrmMain::AnchorControls()
 {
     for (QWidget *w : {static_cast<QWidget *>(pbMessage), static_cast<QWidget *>(lbAchtung),
-                       static_cast<QWidget *>(lbMessage), static_cast<QWidget *>(edInput)})
+                       static_cast<QWidget *>(lbBanner), static_cast<QWidget *>(lbMessage),
+                       static_cast<QWidget *>(edInput)})
         m_anchored.append({w, w->geometry(), true});
     for (QWidget *w : {static_cast<QWidget *>(pnlUhrzeit), static_cast<QWidget *>(btKeybB),
                        static_cast<QWidget *>(btKeybM), static_cast<QWidget *>(btKeybT),

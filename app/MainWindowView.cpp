@@ -190,6 +190,12 @@ void TfrmMain::ShowCountdown(const QString &text)
     lbAchtung->setVisible(!text.isEmpty());
 }
 
+void TfrmMain::ShowBanner(const QString &text)
+{
+    lbBanner->setText(text);
+    lbBanner->setVisible(!text.isEmpty());
+}
+
 void TfrmMain::ShowConnected(bool connected)
 {
     cbxConnect->setChecked(connected);

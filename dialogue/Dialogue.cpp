@@ -13,6 +13,7 @@
 #include "common/Latin1Text.h"
 #include "config/DBIniFile.h"
 #include "data/DbReadPause.h"
+#include "offline/Backlog.h"
 
 #include <QLocale>
 #include <QScopeGuard>
@@ -36,6 +37,11 @@ bool canBeKey(const QString &value)
     while (length > 0 && value.at(length - 1) == u' ')
         --length;
     return length <= kKeyLength && Latin1Text::isStorable(value);
+}
+
+TDateTime dateTimeOrNone(const TDbField &field)
+{
+    return field.isNull() ? -1.0 : field.asDateTime();
 }
 
 QString shortDate(TDateTime date)
@@ -110,6 +116,7 @@ bool TDialogue::HandleState(const QString &value)
 void TDialogue::ShowMessage(const QString &text)
 {
     ++m_messagesShown;
+    m_lastMessage = text;
     m_view.ShowMessage(text);
 }
 
@@ -121,7 +128,7 @@ QString TDialogue::ActivityType() const
 void TDialogue::HandlePersonnelNumber(const QString &value)
 {
     try {
-        IdentifyEmployee(value);
+        IdentifyAndTell(value);
     } catch (...) {
         EndWithoutEmployee();
         throw;
@@ -135,6 +142,31 @@ void TDialogue::EndWithoutEmployee()
     if (DM)
         DM->CloseAllTables();
     m_view.StartIdleTimer();
+}
+
+void TDialogue::IdentifyAndTell(const QString &value)
+{
+    const int shownBefore = m_messagesShown;
+    m_identified.clear();
+    IdentifyEmployee(value);
+    // Also when his dialogue ended at once, e.g. for an interval too short.
+    const QStringList news = m_news.take(m_identified);
+    if (news.isEmpty())
+        return;
+    // The message window holds one text: what identification showed follows the news.
+    QString text = news.join(u'\n');
+    if (m_messagesShown > shownBefore)
+        text += u'\n' + m_lastMessage;
+    ShowMessage(text);
+}
+
+void TDialogue::TellLater(const TJournalEntry &entry, TJournalOutcome outcome, const QString &reason)
+{
+    const QString at = DateTime::toQTime(entry.fields.ScanZeit).toString(QStringLiteral("HH:mm"));
+    m_news[entry.fields.mit] << (outcome == TJournalOutcome::Booked
+                                     ? QStringLiteral("Ihre Meldung von %1 ist gebucht.").arg(at)
+                                     : QStringLiteral("Ihre Meldung von %1 konnte nicht gebucht werden: %2 Bitte im Büro melden.")
+                                           .arg(at, reason.trimmed()));
 }
 
 void TDialogue::IdentifyEmployee(const QString &value)
@@ -161,24 +193,28 @@ void TDialogue::IdentifyEmployee(const QString &value)
     m_state.Gescannt = m_state.ScanZeit;
     // Everything written goes under the key as the database holds it, not as it was typed.
     m_state.mit = DM->tbMitarbei.field(QStringLiteral("MINUMM")).asString();
-    const TDbField arbStart = DM->tbMitarbei.field(QStringLiteral("MIARBSTART"));
-    const TDbField tatStart = DM->tbMitarbei.field(QStringLiteral("MITATSTART"));
+    m_identified = m_state.mit;
     const QString note = DM->tbMitarbei.field(QStringLiteral("MIZMKTEXT")).asString();
-    const TDateTime workStart = arbStart.isNull() ? 0.0 : arbStart.asDateTime();
-    m_state.MiArbStart = arbStart.isNull() ? -1.0 : workStart;
+    TBacklog::TEmployeeState read{.arbStart = dateTimeOrNone(DM->tbMitarbei.field(QStringLiteral("MIARBSTART"))),
+                                  .tatStart = dateTimeOrNone(DM->tbMitarbei.field(QStringLiteral("MITATSTART")))};
+    // His bookings kept on this terminal count as made: the server will hold them before his next.
+    const TBacklog::TEmployeeState state = m_backlog ? m_backlog->overlay(m_state.mit, read) : read;
+    const bool atWork = state.tatStart >= 0;
+    const TDateTime workStart = state.arbStart >= 0 ? state.arbStart : 0.0;
+    m_state.MiArbStart = state.arbStart;
 
     m_state.nacht = NightFrame::startsNight(workStart, m_options.Nachtgrenze);
     // A night worker's working day is the day of his frame, which runs from noon to noon.
-    m_state.NichtAbgemeldet = !tatStart.isNull()
-                              && NightFrame::date(tatStart.asDateTime(), m_state.nacht) != NightFrame::date(m_state.ScanZeit, m_state.nacht);
-    m_state.MiTatStart = tatStart.isNull() ? -1.0 : tatStart.asDateTime();
+    m_state.NichtAbgemeldet =
+        atWork && NightFrame::date(state.tatStart, m_state.nacht) != NightFrame::date(m_state.ScanZeit, m_state.nacht);
+    m_state.MiTatStart = state.tatStart;
 
     if (m_state.NichtAbgemeldet) {
         ShowMessage(kNotSignedOff);
         if (!ClearEmployeeStart())
             return;
         SetQuestion(quArbeitsbeginn);
-    } else if (tatStart.isNull()) {
+    } else if (!atWork) {
         SetQuestion(quArbeitsbeginn);
     } else if (ReportInterval::tooShort(m_state.MiTatStart, m_state.ScanZeit, m_state.nacht)) {
         ShowMessage(QStringLiteral("Das Zeitintervall ist zu kurz!"));

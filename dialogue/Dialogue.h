@@ -8,11 +8,14 @@
 #include "booking/RecordingFields.h"
 #include "journal/JournalRecord.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class TBacklog;
 class TDM;
 class TJournal;
 
@@ -53,6 +56,16 @@ public:
     void SetDataModule(TDM *dm) { DM = dm; }
     // The company's settings, read once at start-up.
     void ReadSettings();
+
+    // With the offline operation on, the bookings kept for later; none without it.
+    void SetBacklog(TBacklog *backlog) { m_backlog = backlog; }
+    // The connection points at the local copy: every booking is kept for later.
+    void SetOffline(bool offline) { m_offline = offline; }
+    // A booking's write lost the link before its commit and was kept for later: the terminal
+    // goes offline. True once per such loss.
+    bool takeLinkLost() { return std::exchange(m_linkLost, false); }
+    // What became of a kept booking, told at the employee's next scan on this terminal.
+    void TellLater(const TJournalEntry &entry, TJournalOutcome outcome, const QString &reason);
 
     // The value of one input for the current question; false when it was dropped without any
     // effect.
@@ -150,6 +163,14 @@ private:
                 const std::function<bool(TRecorder &recorder)> &operation);
     // The journal entry of an operation with the dialogue's answers as they stand.
     TJournalEntry JournalEntry(TJournalKind kind) const;
+    // The employee's bookings are kept for later rather than booked: the terminal is offline,
+    // or bookings of his wait on this terminal, which his new one must not overtake.
+    bool KeepsForLater() const;
+    // Keeps the entry in the backlog; what follows is as after a booking (or a step) made.
+    bool Keep(TRecording kind, TJournalEntry entry);
+    bool Kept(TRecording kind);
+    // Identifies the employee and tells him what became of his kept bookings.
+    void IdentifyAndTell(const QString &value);
     void JournalResult(qint64 entry, TJournalOutcome outcome, const QString &reason);
 
     IDialogueView &m_view;
@@ -160,6 +181,14 @@ private:
     // The journal's entry of the unsettled booking, whose settled result is appended to it.
     std::optional<qint64> m_unsettledEntry;
     TJournal &m_journal;
+    TBacklog *m_backlog = nullptr;
+    bool m_offline = false;
+    bool m_linkLost = false;
+    // Per personnel number, the replayed bookings not yet told.
+    QHash<QString, QStringList> m_news;
+    // The personnel number the running scan identified, and the last text of the message window.
+    QString m_identified;
+    QString m_lastMessage;
     int m_messagesShown = 0;
     // The employee's row was read by this input and not written since: the panel shows it as read.
     bool m_employeeRowCurrent = false;

@@ -48,4 +48,6 @@ inline constexpr char16_t ArbBegEingabe[] = u"ARBBEGEIN.S";
 inline constexpr char16_t TatEndEingabe[] = u"TATENDEIN.S";
 inline constexpr char16_t PauseEingabe[] = u"PAUSEEING.S";
 inline constexpr char16_t PcAbschalten[] = u"PCABSCHAL.S";
+// The office's label: the journal's open and refused entries of this terminal.
+inline constexpr char16_t Journal[] = u"JOURNAL...S";
 } // namespace Cmd

@@ -13,6 +13,7 @@
 #include "common/Clock.h"
 #include "common/ZmkError.h"
 #include "journal/Journal.h"
+#include "offline/Backlog.h"
 
 #include <QSysInfo>
 
@@ -75,6 +76,7 @@ private:
 
 const QString kJournalFehler =
     QStringLiteral("Die Buchung kann nicht gespeichert werden (Journal). Bitte im Büro melden.");
+const QString kGespeichert = QStringLiteral("Gespeichert. Wird gebucht, sobald die Datenbank erreichbar ist.");
 
 } // namespace
 
@@ -95,8 +97,18 @@ const QString kJournalFehler =
 bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
                        const std::function<bool(TRecorder &)> &operation)
 {
+    if (entry && KeepsForLater()) {
+        // Clearing the note is no booking: offline the note waits for a scan online, and online it
+        // need not wait behind his kept bookings.
+        if (kind == TRecording::Secondary)
+            return m_offline || Record(kind, std::nullopt, operation);
+        return Keep(kind, std::move(*entry));
+    }
     std::optional<qint64> journaled;
+    std::optional<TJournalEntry> keepable;
     if (entry) {
+        if (m_backlog)
+            keepable = *entry;
         try {
             journaled = m_journal.append(std::move(*entry));
         } catch (const EZmkError &e) {
@@ -118,6 +130,13 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
     if (recorder.unsettled()) {
         m_unsettled = recorder.unsettled();
         m_unsettledEntry = journaled;
+    } else if (keepable && !succeeded && !DM->IBCConnection.isConnected()) {
+        // The write lost the link before its commit: nothing is stored, and the entry waits in
+        // the backlog for the server rather than being refused.
+        keepable->seq = *journaled;
+        m_backlog->adopt(std::move(*keepable));
+        m_linkLost = true;
+        return Kept(kind);
     }
     if (journaled)
         JournalResult(*journaled,
@@ -130,6 +149,35 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
     if (!goesOn)
         ResetDialogue();
     return goesOn;
+}
+
+bool TDialogue::KeepsForLater() const
+{
+    return m_backlog && (m_offline || m_backlog->hasWaiting(m_state.mit));
+}
+
+bool TDialogue::Keep(TRecording kind, TJournalEntry entry)
+{
+    try {
+        m_backlog->add(std::move(entry));
+    } catch (const EZmkError &e) {
+        zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, e.message()));
+        ShowMessage(kJournalFehler);
+        ResetDialogue();
+        return false;
+    }
+    return Kept(kind);
+}
+
+bool TDialogue::Kept(TRecording kind)
+{
+    zmkLog(QStringLiteral("Personalnummer %1 gespeichert: wird gebucht, sobald die Datenbank erreichbar ist").arg(m_state.mit));
+    // The employee's state as the kept entry leaves it is what the next question builds on.
+    if (kind == TRecording::Step)
+        return true;
+    ShowMessage(kGespeichert);
+    ResetDialogue();
+    return false;
 }
 
 TJournalEntry TDialogue::JournalEntry(TJournalKind kind) const

@@ -6,6 +6,7 @@
 
 #include "dialogue/InputCode.h"
 #include "dialogue/Question.h"
+#include "dialogue/ServerLink.h"
 #include "dialogue/SessionView.h"
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
@@ -15,7 +16,12 @@
 #include "data/DbReadScope.h"
 #include "data/DbStep.h"
 #include "config/LocalIni.h"
+#include "journal/JournalListing.h"
+#include "offline/Backlog.h"
+#include "offline/Replay.h"
 #include "platform/Version.h"
+
+#include <QTextStream>
 
 #include <utility>
 
@@ -72,6 +78,7 @@ bool TSession::RunStartup()
     m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
     m_localIni->SetConnectionProps(m_dm->IBCConnection);
+    SetUpOffline();
     // The start-up's reads are one step, a slow link ends it within one bound rather than one per
     // read, and they share one transaction, which their statements are prepared in too.
     {
@@ -79,7 +86,6 @@ bool TSession::RunStartup()
         const TDbReadScope reads(m_dm->IBCConnection);
         if (!Connect())
             return false;
-        m_localIni.reset();
         m_dialogue.ReadSettings();
     }
     Tick();
@@ -97,7 +103,13 @@ bool TSession::Connect()
 {
     QString failure;
     try {
-        m_dm->IBCConnection.open();
+        try {
+            m_dm->IBCConnection.open();
+        } catch (const EDbConnectFailed &) {
+            // A server away with a recent copy at hand starts the terminal offline.
+            if (!GoOffline())
+                throw;
+        }
         m_localIni->ReadPfade(m_dm->IBCConnection);
         return true;
     } catch (const EDbConnectFailed &e) {
@@ -130,6 +142,9 @@ void TSession::ReleaseDataModule()
     // Disconnect while the view still listens, so that it shows the connection gone.
     m_dm->IBCConnection.close();
     m_dialogue.SetDataModule(nullptr);
+    m_watch.stop();
+    m_replay.reset();
+    m_link.reset();
     m_dm.reset();
 }
 
@@ -149,28 +164,41 @@ void TSession::InputEdited(const QString &text)
 
 void TSession::ConnectAhead()
 {
-    if (!m_dm || m_connectingAhead || m_dm->IBCConnection.isConnected() || m_dm->IBCConnection.isWaiting())
+    if (!m_dm || m_keepingInput || m_dm->IBCConnection.isConnected() || m_dm->IBCConnection.isWaiting())
         return;
-    // A handling: a close decided while the connect waits must not take the data module from it.
-    m_connectingAhead = true;
+    RunKeepingInput([this] {
+        try {
+            m_dm->IBCConnection.open();
+        } catch (...) {
+            m_connectAheadError = std::current_exception();
+        }
+    });
+}
+
+void TSession::RunKeepingInput(const std::function<void()> &work)
+{
+    // A handling: a close decided while the work waits must not take the data module from it.
+    m_keepingInput = true;
     BeginHandling();
     try {
-        m_dm->IBCConnection.open();
+        work();
     } catch (...) {
-        m_connectAheadError = std::current_exception();
+        m_keepingInput = false;
+        EndHandling();
+        throw;
     }
-    m_connectingAhead = false;
+    m_keepingInput = false;
     EndHandling();
     // The scanner's Enter usually came while the attach waited: it is the input the connect was for.
-    const QStringList inputs = std::exchange(m_inputsDuringConnect, {});
+    const QStringList inputs = std::exchange(m_inputsKept, {});
     for (const QString &input : inputs)
         ProcessInput(input);
 }
 
 void TSession::ProcessInput(const QString &input)
 {
-    if (m_connectingAhead) {
-        m_inputsDuringConnect << input;
+    if (m_keepingInput) {
+        m_inputsKept << input;
         return;
     }
     IDialogueView &view = m_dialogue.view();
@@ -184,8 +212,9 @@ void TSession::ProcessInput(const QString &input)
     }
     // A failed connect ahead belongs to this input, whatever becomes of it.
     const std::exception_ptr connectError = std::exchange(m_connectAheadError, nullptr);
-    // The fate of a booking without answer comes first: the employee waits for it.
-    if (m_dm && m_dialogue.hasUnsettledBooking()) {
+    // The fate of a booking without answer comes first: the employee waits for it, unless the
+    // server is away, when it is looked up once the terminal is back online.
+    if (m_dm && m_dialogue.hasUnsettledBooking() && !isOffline()) {
         SettleBooking();
         return;
     }
@@ -213,6 +242,8 @@ void TSession::HandleInput(const QString &input, const std::exception_ptr &conne
         if (code.value() == Cmd::PcAbschalten) {
             ProgramEnd::note(TEndCause::PowerOffCode);
             PowerOffComputer();
+        } else if (qu == quPersonalnummer && code.value() == Cmd::Journal) {
+            ShowJournal();
         } else if (code.fitsState(qu) && code.value() == Cmd::Exit) {
             ProgramEnd::note(TEndCause::ExitCode);
             m_view.CloseProgram();
@@ -224,16 +255,42 @@ void TSession::HandleInput(const QString &input, const std::exception_ptr &conne
             if (connectError && !m_dm->IBCConnection.isConnected())
                 std::rethrow_exception(connectError);
             m_dialogue.Handle(code.value());
+            // A booking kept for later because its write lost the link: the next input is offline.
+            if (m_dialogue.takeLinkLost())
+                GoOffline();
         }
     } catch (const EDbConnectFailed &e) {
-        LoseDialogue(e.message());
+        LinkFailed(input, e.message());
     } catch (const EDbConnectionLost &e) {
-        LoseDialogue(e.message());
+        LinkFailed(input, e.message());
     } catch (const EZmkError &e) {
         ShowUnhandledError(e.message());
     } catch (const std::exception &e) {
         ShowUnhandledError(QString::fromUtf8(e.what()));
     }
+}
+
+void TSession::ShowJournal()
+{
+    QString text;
+    QTextStream out(&text);
+    JournalListing::write(out, m_journal.read(), JournalListing::TFilter::OpenOrRefused);
+    out.flush();
+    m_dialogue.ShowMessageBox(TMessageIcon::None,
+                              text.trimmed().isEmpty() ? QStringLiteral("Keine offenen oder abgewiesenen Meldungen.") : text);
+}
+
+void TSession::LinkFailed(const QString &input, const QString &text)
+{
+    const bool atScan = m_dialogue.question() == quPersonalnummer;
+    if (!GoOffline()) {
+        LoseDialogue(text);
+        return;
+    }
+    // The scan is taken on the copy as it would have been on the server; a dialogue under way
+    // read what it has from the server and has started again.
+    if (atScan)
+        HandleInput(input, nullptr);
 }
 
 void TSession::LoseDialogue(const QString &text)
@@ -299,6 +356,8 @@ void TSession::EndHandling()
     if (m_refusalShown && *m_refusalShown == m_dialogue.messagesShown())
         m_dialogue.view().AcknowledgeMessage();
     m_refusalShown.reset();
+    // The banner counts what the handling kept or booked.
+    ShowBanner();
     if (m_pendingEnd == TPendingEnd::None)
         return;
     const TPendingEnd pending = std::exchange(m_pendingEnd, TPendingEnd::None);

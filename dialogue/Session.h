@@ -4,6 +4,7 @@
 #include "dialogue/CommandLine.h"
 #include "dialogue/Dialogue.h"
 #include "dialogue/EndGatedView.h"
+#include "dialogue/ServerWatch.h"
 #include "journal/Journal.h"
 
 #include <QString>
@@ -17,8 +18,11 @@
 class IDialogueView;
 class IPowerOff;
 class ISessionView;
+class TBacklog;
 class TDM;
 class TLocalIni;
+class TReplay;
+class TServerLink;
 
 // The terminal's run around the dialogue: the options, the start-up with its one connection
 // round, the handling of one input at a time, and the clock's decisions (countdown, power-off,
@@ -69,7 +73,8 @@ public:
 
     // The clock's tick: shows the time and takes the decisions of the shutdown and close times.
     void Tick();
-    // The idle timer's end: an unattended terminal drops its connection.
+    // The idle timer's end: an unattended terminal drops its connection, after it has made its
+    // local copy anew when that is due.
     void IdleTimeout();
     // Ends the program the way the close time does: at once, or when the handling of an input
     // that is in progress ends.
@@ -90,13 +95,35 @@ private:
     // The handling of one input that found the dialogue ready for it; connectError is the failure
     // of the connect ahead of it, if any.
     void HandleInput(const QString &input, const std::exception_ptr &connectError);
-    // The link went inside a dialogue: what was gathered cannot be trusted to the next input,
-    // which may be the next employee's scan.
+    // The link went inside a dialogue: the terminal goes on offline where it can, and otherwise
+    // what was gathered cannot be trusted to the next input, which may be the next employee's scan.
+    void LinkFailed(const QString &input, const QString &text);
+    // The journal's open and refused entries, for the office at the terminal.
+    void ShowJournal();
     void LoseDialogue(const QString &text);
+    bool isOffline() const;
     // The dialogue's booking without answer, looked up as a handling of its own.
     void SettleBooking();
     void ReleaseDataModule();
     void PowerOffComputer();
+
+    // Working without the server (SessionOffline.cpp). With the journal's offline operation on,
+    // a server that cannot be reached turns the connection to the local copy: the dialogue goes
+    // on there and keeps its bookings in the backlog, which is booked between dialogues once the
+    // server answers again.
+    void SetUpOffline();
+    // True when the terminal works offline now; a dialogue under way starts again.
+    bool GoOffline();
+    // Between dialogues, at the clock's tick: back online when the server answers, the backlog
+    // booked one entry at a time.
+    void BetweenDialogues();
+    void TryOnline();
+    // Books what the backlog has due; false when it stopped at a lost connection.
+    void ReplayBacklog();
+    void RefreshCopyIfDue();
+    void ShowBanner();
+    // Runs work as a handling in which input is kept for its end, as during the connect ahead.
+    void RunKeepingInput(const std::function<void()> &work);
 
     // The handling of one input, click or tick. A clock decision that releases the data module
     // (power-off, close time) taken inside it, e.g. in a modal dialog's loop, waits for its end.
@@ -120,13 +147,22 @@ private:
     std::unique_ptr<TLocalIni> m_localIni;
     // Released by the power-off, the close decision or the session's end.
     std::unique_ptr<TDM> m_dm;
+    // With the offline operation on: the bookings kept for later, where the connection points,
+    // and their replay.
+    std::unique_ptr<TBacklog> m_backlog;
+    std::unique_ptr<TServerLink> m_link;
+    std::unique_ptr<TReplay> m_replay;
+    TServerWatch m_watch;
+    // The last replay found nothing due: the next try waits for the watch's interval.
+    TDateTime m_nextReplay = 0;
 
     enum class TPendingEnd { None, PowerOff, Close };
     TPendingEnd m_pendingEnd = TPendingEnd::None;
     int m_handlingDepth = 0;
-    // The connect ahead waits for the server; the inputs given meanwhile, in their order.
-    bool m_connectingAhead = false;
-    QStringList m_inputsDuringConnect;
+    // The connect ahead or another handling that keeps input waits; the inputs given meanwhile,
+    // in their order.
+    bool m_keepingInput = false;
+    QStringList m_inputsKept;
     std::exception_ptr m_connectAheadError;
     // The count of the dialogue's messages when an input given during a wait was refused.
     std::optional<int> m_refusalShown;

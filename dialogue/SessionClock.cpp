@@ -48,7 +48,9 @@ void TSession::Tick()
     if (now > closing && m_view.IsShown()) {
         ProgramEnd::note(TEndCause::CloseTime, DateTime::toQTime(m_options.CloseTime).toString(QStringLiteral("HH:mm")));
         RequestClose();
+        return;
     }
+    BetweenDialogues();
 }
 
 void TSession::RequestClose()
@@ -109,6 +111,7 @@ void TSession::IdleTimeout()
     if (m_dm && m_dm->IBCConnection.isWaiting())
         return;
     m_dialogue.view().StopIdleTimer();
+    RefreshCopyIfDue();
     if (m_dm && m_dm->IBCConnection.isConnected())
         m_dm->IBCConnection.close();
 }

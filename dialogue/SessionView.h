@@ -18,6 +18,9 @@ public:
     // The countdown to the power-off or the close time; empty hides it.
     virtual void ShowCountdown(const QString &text) = 0;
     virtual void ShowConnected(bool connected) = 0;
+    // The lasting banner of the terminal working without the server, or of its saved entries
+    // still to be booked; empty hides it.
+    virtual void ShowBanner(const QString &text) = 0;
 
     // The search and free-text dialogs read on the connection: made with it, released before it.
     virtual void CreateConnectionDialogs(TDbConnection &connection) = 0;

@@ -45,6 +45,8 @@ public:
     bool idleTimerActive = false;
     bool clockRunning = true;
     QString countdown;
+    // The lasting banner of the terminal working offline; empty while none is shown.
+    QString banner;
     bool connected = false;
     QString caption;
     TDateTime clock = 0;
@@ -86,6 +88,7 @@ private:
     void SetCaption(const QString &text) override { caption = text; }
     void ShowClock(TDateTime moment) override { clock = moment; }
     void ShowCountdown(const QString &text) override { countdown = text; }
+    void ShowBanner(const QString &text) override { banner = text; }
     void ShowConnected(bool isConnected) override { connected = isConnected; }
     void CreateConnectionDialogs(TDbConnection &dbConnection) override { connection = &dbConnection; }
     void ReleaseConnectionDialogs() override { connection = nullptr; }
