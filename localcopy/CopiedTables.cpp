@@ -24,7 +24,8 @@ const QString kMitarbeiterDa = QStringLiteral("(M.MIAUSTR IS NULL OR M.MIAUSTR >
 //   week; read per employee through IX_ZEITERFA_MI_DAT, never by a scan of all bookings.
 // - MIZEIT: the structure only. Clock-in and clock-out read it in their write transaction,
 //   which runs on the server alone.
-// - INIFILE, LISTENINI, PFADE: whole, the settings and the suite's folders.
+// - INIFILE, PFADE: whole, the settings and the suite's folders. The list settings (LISTENINI)
+//   are not read by the terminal, which has no right on them.
 // The vacation entitlement (procedure CALCURLAUB) is reckoned on the server when the copy is made
 // and kept with it (TCopyBuilder), since it reads the bookings of the whole year.
 const QList<TCopiedTable> &copiedTables()
@@ -54,7 +55,6 @@ const QList<TCopiedTable> &copiedTables()
           QStringLiteral(" AND T.ZEAUFZDAT >= :VON")}},
         {QStringLiteral("MIZEIT"), {QStringLiteral("FROM MIZEIT T WHERE 1 = 0")}},
         {QStringLiteral("INIFILE"), {}},
-        {QStringLiteral("LISTENINI"), {}},
         {QStringLiteral("PFADE"), {}},
     };
     return tables;

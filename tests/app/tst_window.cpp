@@ -62,8 +62,8 @@ private slots:
         QCOMPARE(w.palette().color(QPalette::Window), QGuiApplication::palette().color(QPalette::Button));
     }
 
-    // Widening by 200 pixels stretches the banner, the question, the warning and the input
-    // field, moves the clock, the keypad, the letter keys and the check box, and leaves the rest.
+    // Widening by 200 pixels stretches the banner, the question, the warning, the offline band
+    // and the input field, moves the clock, the keypad, the letter keys and the check box, and leaves the rest.
     void anchors()
     {
         TfrmMain &w = f->window();
@@ -78,7 +78,7 @@ private slots:
         w.resize(852 + 200, 622 + 50);
         QCOMPARE(w.size(), QSize(1052, 672));
 
-        const QList<QWidget *> stretched{ctl<TPaintBox>(w, "pbMessage"), ctl<QLabel>(w, "lbMessage"), ctl<QLabel>(w, "lbAchtung"), ctl<TInputEdit>(w, "edInput")};
+        const QList<QWidget *> stretched{ctl<TPaintBox>(w, "pbMessage"), ctl<QLabel>(w, "lbMessage"), ctl<QLabel>(w, "lbAchtung"), ctl<QLabel>(w, "lbBanner"), ctl<TInputEdit>(w, "edInput")};
         const QList<QWidget *> moved{ctl<QLabel>(w, "pnlUhrzeit"), ctl<QGroupBox>(w, "GroupBox1"), ctl<QPushButton>(w, "btKeybB"), ctl<QPushButton>(w, "btKeybM"), ctl<QPushButton>(w, "btKeybT"), ctl<QPushButton>(w, "btKeybH"), ctl<QCheckBox>(w, "cbxConnect")};
         for (QWidget *c : all) {
             QRect expected = before.value(c);

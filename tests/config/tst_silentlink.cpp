@@ -69,6 +69,9 @@ TInstallation::Connection throughProxy(quint16 port)
     connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
     connection.connectTimeout = kConnectTimeout;
     connection.lockTimeout = kLockTimeout;
+    // What the employee reads while the link is away, with the offline work off: the work on the
+    // local copy has a test of its own.
+    connection.offlineJournal = false;
     return connection;
 }
 

@@ -4,6 +4,7 @@
 #include "booking/Recording.h"
 #include "data/DbConnection.h"
 #include "support/TestDatabase.h"
+#include "TerminalProcess.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -17,7 +18,6 @@ namespace {
 // Rounds per race: each is one chance for both terminals to write; 16 have shown every
 // interleaving in practice, and a round takes well under a second.
 constexpr int kRounds = 16;
-constexpr int kReplyTimeoutMs = 20000;
 
 QDateTime today(int hour, int minute)
 {
@@ -29,93 +29,15 @@ QString hhmm(const QDateTime &moment)
     return moment.toString(QStringLiteral("HH:mm"));
 }
 
-struct TReply
-{
-    int state = -1;
-    int thankYous = -1;
-    QString message;
-    QString boxes;
-};
-
-// One terminal_driver process and its command lines.
-class TTerminal
-{
-public:
-    TTerminal()
-    {
-        m_process.setProgram(QStringLiteral(TERMINAL_DRIVER));
-        m_process.start();
-    }
-    ~TTerminal()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(1000);
-        std::fputs(log().constData(), stderr);
-    }
-
-    // The terminal's log on standard error so far.
-    QByteArray log()
-    {
-        m_log += m_process.readAllStandardError();
-        return m_log;
-    }
-
-    bool started() { return readLine() == QByteArray("started"); }
-    // Written through at once: QProcess would otherwise hold it until this terminal is waited for.
-    void send(const QByteArray &command)
-    {
-        m_process.write(command + '\n');
-        m_process.waitForBytesWritten(kReplyTimeoutMs);
-    }
-
-    TReply reply()
-    {
-        const QList<QByteArray> fields = readLine().split('\t');
-        TReply r;
-        if (fields.size() != 4)
-            return r;
-        r.state = fields.at(0).toInt();
-        r.thankYous = fields.at(1).toInt();
-        r.message = QString::fromUtf8(fields.at(2));
-        r.boxes = QString::fromUtf8(fields.at(3));
-        return r;
-    }
-
-    TReply command(const QByteArray &command)
-    {
-        send(command);
-        return reply();
-    }
-
-private:
-    QByteArray readLine()
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!m_process.canReadLine() && clock.elapsed() < kReplyTimeoutMs)
-            m_process.waitForReadyRead(100);
-        // Only the line end goes: empty fields at the end are fields.
-        QByteArray line = m_process.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        return line;
-    }
-
-    QProcess m_process;
-    QByteArray m_log;
-};
-
 // Both terminals are waiting for their next line: written back to back, they start at once.
-void sendBoth(TTerminal &first, TTerminal &second, const QByteArray &command)
+void sendBoth(TTerminalProcess &first, TTerminalProcess &second, const QByteArray &command)
 {
     first.send(command);
     second.send(command);
 }
 
 // The dialogue of a report up to its last question: employee, activity, order.
-bool scanReport(TTerminal &terminal, const QDateTime &scan, const QString &employee)
+bool scanReport(TTerminalProcess &terminal, const QDateTime &scan, const QString &employee)
 {
     terminal.send("at " + hhmm(scan).toLatin1());
     terminal.reply();
@@ -231,7 +153,7 @@ double TstTerminalRace::bookedHours(const QString &employee)
 void TstTerminalRace::oneEmployeeOnTwoTerminals()
 {
     atWorkSince("11", today(7, 0));
-    TTerminal a, b;
+    TTerminalProcess a, b;
     QVERIFY(a.started() && b.started());
     int thanksA = 0, thanksB = 0;
     QMap<QString, int> refusals;
@@ -277,7 +199,7 @@ void TstTerminalRace::twoEmployeesOnOneOrder()
 {
     atWorkSince("11", today(7, 0));
     atWorkSince("12", today(7, 0));
-    TTerminal a, b;
+    TTerminalProcess a, b;
     QVERIFY(a.started() && b.started());
     for (int round = 1; round <= kRounds; ++round) {
         const QDateTime scan = today(7, 0).addSecs(round * 15 * 60);
@@ -299,7 +221,7 @@ void TstTerminalRace::twoEmployeesOnOneOrder()
 // The same employee clocks in on two terminals at once: one attendance row per round.
 void TstTerminalRace::clockInOnTwoTerminals()
 {
-    TTerminal a, b;
+    TTerminalProcess a, b;
     QVERIFY(a.started() && b.started());
     int thanksA = 0, thanksB = 0;
     for (int round = 1; round <= kRounds; ++round) {
@@ -307,7 +229,7 @@ void TstTerminalRace::clockInOnTwoTerminals()
         exec("update MITARBEI set MITATSTART = NULL, MIARBSTART = NULL where MINUMM = '11'");
         exec("update MIZEIT set MZGEHT = MZKOMMT where MZMINUMM = '11' and MZGEHT is null");
         const QDateTime scan = today(6, 30).addSecs(round * 60);
-        for (TTerminal *t : {&a, &b}) {
+        for (TTerminalProcess *t : {&a, &b}) {
             t->command("at " + hhmm(scan).toLatin1());
             QCOMPARE(t->command("enter 11").state, 2);
         }
@@ -335,7 +257,7 @@ void TstTerminalRace::clockInOnTwoTerminals()
 void TstTerminalRace::serverKilledBeforeJa()
 {
     atWorkSince("11", today(7, 0));
-    TTerminal t;
+    TTerminalProcess t;
     QVERIFY(t.started());
     QVERIFY(scanReport(t, today(9, 0), "11"));
     server("kill");
