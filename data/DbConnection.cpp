@@ -51,7 +51,9 @@ void TDbConnection::open()
     const QString where = m_server.isEmpty() ? QStringLiteral("eingebettet") : m_server;
     zmkLog(QStringLiteral("Verbindung hergestellt: %1, %2").arg(where, m_database));
     emit afterConnect();
-    ServerClock::logOffset(*this);
+    // Read with the first transaction that follows: one of its own would cost the server a
+    // transaction and its round trips at every connect.
+    m_clockPending = !m_server.isEmpty();
 }
 
 void TDbConnection::close()
@@ -151,6 +153,7 @@ void TDbConnection::startTransaction(int lockTimeoutSeconds)
     m_transaction.reset();
     const int timeout = lockTimeoutSeconds < 0 ? m_lockTimeout : lockTimeoutSeconds;
     reconnecting([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, TDbTransactionKind::Write, timeout); });
+    logClockIfPending();
 }
 
 void TDbConnection::commit()
@@ -214,7 +217,7 @@ std::shared_ptr<TFbStatement> TDbConnection::statement(const QString &sql)
     // A statement prepared while reads are gathered is prepared in their transaction, which
     // the reads then go on in, rather than in a short one of its own.
     if (!m_transaction && m_readDepth > 0)
-        guarded([&] { m_transaction = std::make_unique<TFbTransaction>(m_attachment, m_readKind, 0); });
+        guarded([&] { startReadTransaction(); });
     return m_attachment.statement(sql, m_transaction.get());
 }
 
@@ -227,8 +230,20 @@ TFbTransaction *TDbConnection::sharedTransaction(const TFbStatement &statement)
     if (statement.needsWrite() || m_readDepth == 0)
         return nullptr;
     if (!m_transaction)
-        m_transaction = std::make_unique<TFbTransaction>(m_attachment, m_readKind, 0);
+        startReadTransaction();
     return m_transaction.get();
+}
+
+void TDbConnection::startReadTransaction()
+{
+    m_transaction = std::make_unique<TFbTransaction>(m_attachment, m_readKind, 0);
+    logClockIfPending();
+}
+
+void TDbConnection::logClockIfPending()
+{
+    if (std::exchange(m_clockPending, false))
+        ServerClock::logOffset(*this);
 }
 
 std::unique_ptr<TFbTransaction> TDbConnection::ownTransaction(const TFbStatement &statement)

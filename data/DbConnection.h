@@ -164,6 +164,10 @@ private:
     // Forgets the attachment and its state; the next open() attaches afresh.
     void drop();
     void failed(const EDbError &error);
+    // Starts the transaction of gathered reads.
+    void startReadTransaction();
+    // The server's clock against this terminal's, once per connect, in the transaction just begun.
+    void logClockIfPending();
     // Commits the transaction of gathered reads, if one runs. Never throws.
     void endReadTransaction();
     // Connects afresh for reconnecting(); false when that fails.
@@ -190,4 +194,6 @@ private:
     // before the drop of the connection makes calls of its own.
     bool m_lostOnFirstCall = false;
     bool m_stopped = false;
+    // Connected to a server, its clock not yet read.
+    bool m_clockPending = false;
 };

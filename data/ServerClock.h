@@ -26,8 +26,8 @@ struct TReading
 // when it has come. Throws EDbError.
 TReading read(TDbConnection &connection);
 
-// One log line with the offset, a warning beyond the bound. The embedded engine shares this
-// PC's clock and is not asked. A failure is logged by the connection and let go: the clock is
+// One log line with the offset, a warning beyond the bound, read in the connection's running
+// transaction if one runs. The embedded engine shares this PC's clock and is not asked. A failure is logged by the connection and let go: the clock is
 // worth a line, not a refused connect.
 void logOffset(TDbConnection &connection);
 

@@ -1,13 +1,21 @@
 // Runs through run-server-test, which starts a Firebird server on 127.0.0.1 with a test user.
+#include "common/Clock.h"
 #include "common/ZmkError.h"
 #include "config/DBIniFile.h"
 #include "data/DbConnection.h"
 #include "data/DbQuery.h"
+#include "data/DbReadScope.h"
+#include "data/DbTransaction.h"
 #include "config/LocalIni.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 class TstServerConnection : public QObject
 {
@@ -17,6 +25,8 @@ private slots:
     void initTestCase();
     void startUpThroughTheServer();
     void wrongPasswordRefused();
+    void clockLoggedWithTheFirstTransaction_data();
+    void clockLoggedWithTheFirstTransaction();
 
 private:
     // A firmen.ini with a section CONNECTION4 for the test server, the given password.
@@ -94,6 +104,88 @@ void TstServerConnection::wrongPasswordRefused()
         QVERIFY(!e.message().contains(password));
     }
     QVERIFY(!connection.isConnected());
+}
+
+namespace {
+// What the log (standard error) receives while it lives.
+class TLogCapture
+{
+public:
+    TLogCapture()
+    {
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        m_file = std::tmpfile();
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~TLogCapture()
+    {
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        std::fclose(m_file);
+    }
+    QString text() const
+    {
+        std::fflush(stderr);
+        QFile file;
+        file.open(m_file, QIODevice::ReadOnly);
+        file.seek(0);
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    int m_saved = -1;
+    std::FILE *m_file = nullptr;
+};
+} // namespace
+
+void TstServerConnection::clockLoggedWithTheFirstTransaction_data()
+{
+    QTest::addColumn<int>("terminalAhead");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("same clock, reads") << 0 << false << QStringLiteral("zmk4: Uhrzeit: Server ");
+    QTest::newRow("two minutes ahead, reads") << 120 << false
+                                              << QStringLiteral("zmk4: Warnung: Uhrzeit weicht mehr als 30 s vom Server ab");
+    QTest::newRow("two minutes ahead, a write") << 120 << true
+                                                << QStringLiteral("zmk4: Warnung: Uhrzeit weicht mehr als 30 s vom Server ab");
+}
+
+// The server's clock is read once per connect, in the first transaction after it rather than
+// one of its own, and logged as before: a warning when the clocks are more than 30 s apart.
+void TstServerConnection::clockLoggedWithTheFirstTransaction()
+{
+    QFETCH(int, terminalAhead);
+    QFETCH(bool, write);
+    QFETCH(QString, line);
+    writeFirmenIni(password);
+    TLocalIni ini(iniDir.path());
+    ini.ReadConnectionInfo(4);
+    TDbConnection connection;
+    ini.SetConnectionProps(connection);
+    Clock::setSource([terminalAhead] { return DateTime::fromQDateTime(QDateTime::currentDateTime().addSecs(terminalAhead)); });
+    const auto reset = qScopeGuard([] { Clock::setSource({}); });
+    TLogCapture log;
+    for (int connect = 1; connect <= 2; ++connect) {
+        connection.open();
+        QCOMPARE(log.text().count(line), connect - 1);
+        {
+            const TDbReadScope reads(connection);
+            if (write) {
+                TDbTransaction transaction(connection);
+                TDbQuery(connection, {QStringLiteral("update MITARBEI set MIZMKTEXT = NULL where MINUMM = 'x'")}).execute();
+                transaction.commit();
+            } else {
+                TDbQuery read(connection, {QStringLiteral("select count(*) from MITARBEI")});
+                read.open();
+                read.close();
+            }
+            TDbQuery(connection, {QStringLiteral("select count(*) from MITARBEI")}).open();
+        }
+        QCOMPARE(log.text().count(line), connect);
+        connection.close();
+    }
 }
 
 QTEST_GUILESS_MAIN(TstServerConnection)
