@@ -194,11 +194,15 @@ TJournalEntry TDialogue::JournalEntry(TJournalKind kind) const
 }
 
 // A result not written leaves its entry without one, which the office's listing shows as open:
-// the entry itself is on the disk, and the booking's own state tells whether it was made.
+// the entry itself is on the disk, and the booking's own state tells whether it was made. So the
+// result waits for the next record's sync: a booking costs one synchronous write, its entry's.
+// With the offline work on, an entry whose result the power took is looked up by the replay at
+// the next start: booked already, or booked then, before anything else of the employee's.
 void TDialogue::JournalResult(qint64 entry, TJournalOutcome outcome, const QString &reason)
 {
     try {
-        m_journal.append(TJournalResult{.entry = entry, .written = Clock::Now(), .outcome = outcome, .reason = reason});
+        m_journal.append(TJournalResult{.entry = entry, .written = Clock::Now(), .outcome = outcome, .reason = reason},
+                         TJournal::TSync::WithNext);
     } catch (const EZmkError &e) {
         zmkLog(QStringLiteral("Journal: Ergebnis von Eintrag %1 nicht geschrieben: %2").arg(entry).arg(e.message()));
     }

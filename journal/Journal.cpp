@@ -153,7 +153,7 @@ void TJournal::openFile(const QString &path)
         syncFolder(m_folder);
 }
 
-qint64 TJournal::append(TJournalRecord record)
+qint64 TJournal::append(TJournalRecord record, TSync sync)
 {
     if (m_nextSeq == 0)
         open();
@@ -179,7 +179,7 @@ qint64 TJournal::append(TJournalRecord record)
             throw failure(QStringLiteral("Satz nicht geschrieben"), m_path);
         written += n;
     }
-    if (::fdatasync(m_fd) != 0)
+    if (sync == TSync::Now && ::fdatasync(m_fd) != 0)
         throw failure(QStringLiteral("Satz nicht gesichert"), m_path);
     m_tornTail = false;
     m_validEnd += line.size();

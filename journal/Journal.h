@@ -7,8 +7,9 @@
 #include <QStringList>
 
 // The journal of every booking on this terminal: append-only files, one per month, in a folder
-// that the terminal's account alone reads (0700, files 0600). A record is on the disk, written
-// and synced, when append returns; its sequence number runs on across restarts. The files of
+// that the terminal's account alone reads (0700, files 0600). A record is written when append
+// returns, and synced unless it may wait for the next one; its sequence number runs on across
+// restarts. The files of
 // months that ended more than kRetentionMonths ago are removed when the journal opens, at its
 // first append.
 class TJournal
@@ -25,9 +26,15 @@ public:
     static QString defaultFolder();
     const QString &folder() const { return m_folder; }
 
-    // Gives the record the next sequence number and returns it once the record is durable.
-    // Throws EZmkError, with the cause for the log, when it cannot be written.
-    qint64 append(TJournalRecord record);
+    // How soon an appended record must be on the disk.
+    enum class TSync {
+        Now,      // synced before append returns: nothing is told or written before it
+        WithNext, // written, and synced with the next record: one the journal recovers without
+    };
+    // Gives the record the next sequence number and returns it once the record is written, and
+    // with TSync::Now durable. Throws EZmkError, with the cause for the log, when it cannot be
+    // written.
+    qint64 append(TJournalRecord record, TSync sync = TSync::Now);
 
     struct TContents
     {
