@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Log.h"
+#include "common/ZmkError.h"
 #include "data/DbConnection.h"
 #include "data/FbAttachment.h"
 
@@ -17,17 +18,35 @@ TServerLink::TServerLink(TDbConnection &connection, const TOfflineSettings &sett
         m_port = TFbAttachParams().port;
 }
 
+std::optional<TDateTime> TServerLink::copyMadeAt()
+{
+    // Read from the copy once: afterwards this link alone replaces it.
+    if (!m_madeAtRead) {
+        m_madeAt = m_copy.madeAt();
+        m_madeAtRead = true;
+    }
+    return m_madeAt;
+}
+
 bool TServerLink::goOffline(int maxAgeDays)
 {
-    const std::optional<TDateTime> made = m_copy.madeAt();
+    const std::optional<TDateTime> made = copyMadeAt();
     if (!made || Clock::Now() - *made > maxAgeDays) {
         zmkLog(made ? QStringLiteral("Offline nicht möglich: die lokale Kopie ist älter als %1 Tage").arg(maxAgeDays)
                     : QStringLiteral("Offline nicht möglich: keine lokale Kopie dieser Datenbank"));
         return false;
     }
     m_connection.close();
+    try {
+        openCopy();
+    } catch (const EZmkError &e) {
+        // E.g. no embedded engine on this PC: the terminal answers as without the copy.
+        zmkLog(QStringLiteral("Offline nicht möglich: die lokale Kopie öffnet nicht: %1").arg(e.message()));
+        m_connection.close();
+        m_pointAtServer(m_connection);
+        return false;
+    }
     m_offline = true;
-    openCopy();
     zmkLog(QStringLiteral("Offline: die Datenbank ist nicht erreichbar, Meldungen werden gespeichert"));
     return true;
 }
@@ -52,14 +71,16 @@ void TServerLink::goOnline()
     zmkLog(QStringLiteral("Online: die Datenbank ist wieder erreichbar"));
 }
 
-bool TServerLink::copyDue() const
+bool TServerLink::copyDue()
 {
-    const std::optional<TDateTime> made = m_copy.madeAt();
+    const std::optional<TDateTime> made = copyMadeAt();
     return !made || Clock::Now() - *made > m_settings.copyRefreshMinutes / (24.0 * 60.0);
 }
 
 void TServerLink::refreshCopy()
 {
     m_copy.refresh(m_connection);
+    m_madeAt = Clock::Now();
+    m_madeAtRead = true;
     zmkLog(QStringLiteral("Lokale Kopie der Datenbank erneuert"));
 }

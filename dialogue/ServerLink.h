@@ -4,6 +4,7 @@
 #include "localcopy/LocalCopy.h"
 
 #include <functional>
+#include <optional>
 
 class TDbConnection;
 
@@ -33,12 +34,13 @@ public:
     void goOnline();
 
     // Online: whether the copy is older than its refresh interval, or missing.
-    bool copyDue() const;
+    bool copyDue();
     // Makes the copy anew from the open server connection; a failure leaves the old copy.
     void refreshCopy();
 
 private:
     void openCopy();
+    std::optional<TDateTime> copyMadeAt();
 
     TDbConnection &m_connection;
     TOfflineSettings m_settings;
@@ -47,4 +49,6 @@ private:
     QString m_host;
     int m_port = 0;
     bool m_offline = false;
+    bool m_madeAtRead = false;
+    std::optional<TDateTime> m_madeAt;
 };
