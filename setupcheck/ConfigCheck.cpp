@@ -54,7 +54,8 @@ std::optional<int> connectionNumber(TCheckReport &report)
 
 } // namespace
 
-bool checkConfiguration(const QString &iniFolder, TDbConnection &connection, TCheckReport &report)
+bool checkConfiguration(const QString &iniFolder, TDbConnection &connection, TOfflineSettings &offline,
+                        TCheckReport &report)
 {
     const QString path = QDir(iniFolder).filePath(kFirmenIni);
     if (!checkIniFile(path, report))
@@ -76,6 +77,7 @@ bool checkConfiguration(const QString &iniFolder, TDbConnection &connection, TCh
     TLocalIni ini(iniFolder);
     ini.ReadConnectionInfo(*number);
     ini.SetConnectionProps(connection);
+    offline = ini.Offline;
     if (connection.database().isEmpty()) {
         report.failed(kVerbindungsnummer, QStringLiteral("[%1] nennt keine Datenbank.").arg(section),
                       QStringLiteral("DataBase= in [%1] eintragen.").arg(section));

@@ -1,8 +1,14 @@
 #include "setupcheck/EmbeddedFilesCheck.h"
 
+#include "common/DateTime.h"
 #include "data/DbConnection.h"
+#include "data/DbErrors.h"
+#include "data/FbCreateDatabase.h"
+#include "localcopy/LocalCopy.h"
 #include "setupcheck/CheckReport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -66,7 +72,44 @@ void checkDatabaseFile(const QString &file, TCheckReport &report)
                   QStringLiteral("chown zmk4:zmk4 %1; chmod 0660 %1").arg(file));
 }
 
+void checkCopyEngine(const TDbConnection &server, TCheckReport &report)
+{
+    const QString subject = QStringLiteral("Lokale Kopie");
+    const QString folder = TLocalCopy::defaultFolder();
+    const QString remedy = QStringLiteral("Das Paket firebird3.0-server-core installieren (der eingebettete Motor) und "
+                                          "%1 dem Konto geben; oder OfflineJournal=0 in firmen.ini, wenn das Terminal "
+                                          "ohne Server nicht weiterarbeiten soll.")
+                               .arg(folder);
+    if (!QDir().mkpath(folder)) {
+        report.failed(subject, folder + QStringLiteral(" kann nicht angelegt werden."), remedy);
+        return;
+    }
+    // The engine is tried the way the copy is made: a database of the account's own, removed again.
+    const QString probe = QDir(folder).filePath(QStringLiteral("pruefung.fdb"));
+    QFile::remove(probe);
+    try {
+        createEmbeddedDatabase(probe, server.userName());
+    } catch (const EDbError &e) {
+        QFile::remove(probe);
+        report.failed(subject, QStringLiteral("In %1 kann keine Datenbank angelegt werden (Firebird: %2).").arg(folder, e.detail()),
+                      remedy);
+        return;
+    }
+    QFile::remove(probe);
+    const std::optional<TDateTime> made = TLocalCopy(folder, TLocalCopy::sourceOf(server)).madeAt();
+    const QString state = made ? QStringLiteral("die Kopie ist vom %1.")
+                                     .arg(DateTime::toQDateTime(*made).toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                               : QStringLiteral("eine Kopie wird beim ersten Leerlauf nach dem Start gemacht.");
+    report.ok(subject, QStringLiteral("%1 ist beschreibbar, der eingebettete Motor arbeitet; %2").arg(folder, state));
+}
+
 } // namespace
+
+void checkLocalCopy(const TDbConnection &server, TCheckReport &report)
+{
+    checkLockFolder(report);
+    checkCopyEngine(server, report);
+}
 
 void checkEmbeddedFiles(const TDbConnection &connection, TCheckReport &report)
 {

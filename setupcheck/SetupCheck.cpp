@@ -40,12 +40,15 @@ TCheckReport TSetupCheck::run() const
     checkLocale(report);
     checkFonts(report);
     TDbConnection connection;
-    if (!checkConfiguration(m_iniFolder, connection, report)) {
+    TOfflineSettings offline;
+    if (!checkConfiguration(m_iniFolder, connection, offline, report)) {
         report.notChecked(QStringLiteral("Datenbank"), QStringLiteral("ohne Verbindungsdaten nicht geprüft."));
         return report;
     }
     if (connection.server().isEmpty())
         checkEmbeddedFiles(connection, report);
+    else if (offline.journal)
+        checkLocalCopy(connection, report);
     if (!checkConnection(connection, report)) {
         report.notChecked(QStringLiteral("Rechte, Indizes, Uhrzeit"), QStringLiteral("ohne Verbindung nicht geprüft."));
         return report;

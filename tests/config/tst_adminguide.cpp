@@ -308,6 +308,10 @@ void TstAdminGuide::checkCommandRunsWithoutDisplay()
         QVERIFY2(output.contains(QRegularExpression(QStringLiteral("^FEHLER +Verbindung: "), QRegularExpression::MultilineOption))
                      == !rightPassword,
                  qPrintable(output));
+        // The offline work is on for a server: the engine its local copy needs is tried.
+        QVERIFY2(output.contains(QRegularExpression(QStringLiteral("^OK +Lokale Kopie: .* der eingebettete Motor arbeitet"),
+                                                    QRegularExpression::MultilineOption)),
+                 qPrintable(output));
         const int expected = rightPassword ? (::geteuid() == 0 ? TCheckReport::kWarnings : TCheckReport::kAllHeld)
                                            : TCheckReport::kFailed;
         QCOMPARE(process.exitCode(), expected);
