@@ -31,8 +31,8 @@ private slots:
 
 private:
     void server(const char *command);
-    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
-    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    static QList<QVariantList> rows(const QString &sql, const QVariantList &values = {}) { return serverRows(sql, values); }
+    static QVariant scalar(const QString &sql, const QVariantList &values = {}) { return serverScalar(sql, values); }
     void exec(const QString &sql, const QVariantList &values = {}) { rows(sql, values); }
     QDateTime at(int hour, int minute) const { return QDateTime(m_day, QTime(hour, minute)); }
     // A terminal with its installation in a folder of its own, started at 06:50 of the day.
@@ -79,21 +79,6 @@ void TstOffline::initTestCase()
 void TstOffline::server(const char *command)
 {
     QCOMPARE(QProcess::execute(qEnvironmentVariable("ZMK_SERVER_CONTROL"), {QString::fromLatin1(command)}), 0);
-}
-
-QList<QVariantList> TstOffline::rows(const QString &sql, const QVariantList &values)
-{
-    // A connection per statement: the server may have been killed since the last one.
-    TDbConnection connection;
-    configureTestServer(connection);
-    connection.open();
-    return runChecked(connection, sql, values);
-}
-
-QVariant TstOffline::scalar(const QString &sql, const QVariantList &values)
-{
-    const QList<QVariantList> r = rows(sql, values);
-    return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
 std::unique_ptr<TTerminalProcess> TstOffline::startTerminal(const QString &name, const QString &port)

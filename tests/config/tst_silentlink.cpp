@@ -203,8 +203,8 @@ private slots:
     void closeAtAQuestionOnASilentLink();
 
 private:
-    QList<QVariantList> rows(const QString &sql, const QVariantList &values = {});
-    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    static QList<QVariantList> rows(const QString &sql, const QVariantList &values = {}) { return serverRows(sql, values); }
+    static QVariant scalar(const QString &sql, const QVariantList &values = {}) { return serverScalar(sql, values); }
     void exec(const QString &sql, const QVariantList &values = {}) { rows(sql, values); }
     // The rows a booking, a clock-in or a clock-out writes, as text.
     QStringList bookingState();
@@ -260,21 +260,6 @@ void TstSilentLink::cleanup()
 {
     m_proxy->setMode(TTcpProxy::TMode::Forward);
     Clock::setSource({});
-}
-
-QList<QVariantList> TstSilentLink::rows(const QString &sql, const QVariantList &values)
-{
-    // Straight to the server, past the proxy.
-    TDbConnection connection;
-    configureTestServer(connection);
-    connection.open();
-    return runChecked(connection, sql, values);
-}
-
-QVariant TstSilentLink::scalar(const QString &sql, const QVariantList &values)
-{
-    const QList<QVariantList> r = rows(sql, values);
-    return r.isEmpty() ? QVariant() : r.first().value(0);
 }
 
 QStringList TstSilentLink::bookingState()

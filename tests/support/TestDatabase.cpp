@@ -77,3 +77,17 @@ void configureTestServer(TDbConnection &connection)
     connection.setUserName(qEnvironmentVariable("ZMK_SERVER_USER"));
     connection.setPassword(qEnvironmentVariable("ZMK_SERVER_PASSWORD"));
 }
+
+QList<QVariantList> serverRows(const QString &sql, const QVariantList &values)
+{
+    TDbConnection connection;
+    configureTestServer(connection);
+    connection.open();
+    return runChecked(connection, sql, values);
+}
+
+QVariant serverScalar(const QString &sql, const QVariantList &values)
+{
+    const QList<QVariantList> rows = serverRows(sql, values);
+    return rows.isEmpty() ? QVariant() : rows.first().value(0);
+}

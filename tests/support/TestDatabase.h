@@ -13,6 +13,12 @@ QList<QVariantList> runChecked(TDbConnection &connection, const QString &sql, co
 // Points the connection straight at the server that run-server-test started, as its test user.
 void configureTestServer(TDbConnection &connection);
 
+// One statement on that server, runChecked on a connection of its own: the server may have been
+// killed and started again since the last one.
+QList<QVariantList> serverRows(const QString &sql, const QVariantList &values = {});
+// The first column of the first row; an invalid QVariant when there is no row.
+QVariant serverScalar(const QString &sql, const QVariantList &values = {});
+
 // A fresh copy of the empty schema in a folder of its own, removed with the object.
 class TestDatabase
 {
