@@ -47,6 +47,9 @@ struct TDialogueState : TRecordingFields
 class TDialogue
 {
 public:
+    // The link went while a dialogue was under way and the terminal goes on offline.
+    static const QString kNochEinmalOffline;
+
     // Every recording operation that writes is first appended to the journal.
     TDialogue(IDialogueView &view, TJournal &journal);
 

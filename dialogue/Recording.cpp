@@ -80,6 +80,9 @@ const QString kGespeichert = QStringLiteral("Gespeichert. Wird gebucht, sobald d
 
 } // namespace
 
+const QString TDialogue::kNochEinmalOffline =
+    QStringLiteral("Die Datenbank ist nicht erreichbar. Bitte noch einmal beginnen: Ihre Meldung wird gespeichert.");
+
 // The one rule of the recording operations. An operation reports each of its failures itself,
 // as one German text in the message window that the log keeps with the personnel number, lets
 // no database error out and returns its result; it never touches the dialogue. What follows is
@@ -146,6 +149,11 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
                       succeeded ? QString() : view.shown());
     const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
                                                       : kind == TRecording::Step && succeeded;
+    if (!goesOn && m_backlog && !DM->IBCConnection.isConnected() && !recorder.unsettled()) {
+        // A step on the way lost the link: what the employee confirms next is kept offline.
+        m_linkLost = true;
+        ShowMessage(kNochEinmalOffline);
+    }
     if (!goesOn)
         ResetDialogue();
     return goesOn;

@@ -216,7 +216,10 @@ void TSession::ProcessInput(const QString &input)
     // server is away, when it is looked up once the terminal is back online.
     if (m_dm && m_dialogue.hasUnsettledBooking() && !isOffline()) {
         SettleBooking();
-        return;
+        if (!isOffline())
+            return;
+        // The server is away: the input is taken offline, not lost to the look-up that failed.
+        view.AcknowledgeMessage();
     }
     // A message is acknowledged by whatever comes next; that input is not meant for the question.
     if (view.AcknowledgeMessage())
@@ -309,6 +312,10 @@ void TSession::SettleBooking()
         const TDbReadScope reads(m_dm->IBCConnection);
         m_dialogue.SettleBooking();
     }
+    // The server that took the commit without answering is still away: the terminal goes on
+    // offline and looks the booking up once it is back.
+    if (m_dialogue.hasUnsettledBooking() && !m_dm->IBCConnection.isConnected())
+        GoOffline();
     EndHandling();
 }
 

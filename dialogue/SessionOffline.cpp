@@ -19,9 +19,6 @@
 
 namespace {
 
-const QString kNochEinmalOffline =
-    QStringLiteral("Die Datenbank ist nicht erreichbar. Bitte noch einmal beginnen: Ihre Meldung wird gespeichert.");
-
 constexpr TDateTime kSecond = 1.0 / (24 * 60 * 60);
 
 } // namespace
@@ -58,7 +55,7 @@ bool TSession::GoOffline()
         return false;
     if (m_dialogue.question() != quPersonalnummer) {
         m_dialogue.ResetDialogue();
-        m_dialogue.ShowMessage(kNochEinmalOffline);
+        m_dialogue.ShowMessage(TDialogue::kNochEinmalOffline);
     }
     m_dialogue.SetOffline(true);
     m_watch.start(m_link->host(), m_link->port());

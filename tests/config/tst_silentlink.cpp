@@ -59,7 +59,7 @@ QDateTime today(int hour, int minute)
     return QDateTime(QDate::currentDate(), QTime(hour, minute));
 }
 
-TInstallation::Connection throughProxy(quint16 port)
+TInstallation::Connection throughProxy(quint16 port, bool offlineJournal = false)
 {
     TInstallation::Connection connection;
     connection.host = QStringLiteral("127.0.0.1");
@@ -69,9 +69,8 @@ TInstallation::Connection throughProxy(quint16 port)
     connection.password = qEnvironmentVariable("ZMK_SERVER_PASSWORD");
     connection.connectTimeout = kConnectTimeout;
     connection.lockTimeout = kLockTimeout;
-    // What the employee reads while the link is away, with the offline work off: the work on the
-    // local copy has a test of its own.
-    connection.offlineJournal = false;
+    // Off, the employee reads what the link's loss is; on, the terminal goes on offline.
+    connection.offlineJournal = offlineJournal;
     return connection;
 }
 
@@ -89,8 +88,8 @@ struct TShown
 class TProxiedTerminal
 {
 public:
-    explicit TProxiedTerminal(TTcpProxy &proxy)
-        : m_proxy(proxy), m_installation(throughProxy(proxy.port())),
+    explicit TProxiedTerminal(TTcpProxy &proxy, bool offlineJournal = false)
+        : m_proxy(proxy), m_installation(throughProxy(proxy.port(), offlineJournal)),
           m_terminal(std::make_unique<THeadlessTerminal>(QStringList(), m_installation.folder()))
     {
         m_since.start();
@@ -201,6 +200,8 @@ private slots:
     void pendingCommitIsWaitedFor_data();
     void pendingCommitIsWaitedFor();
     void closeAtAQuestionOnASilentLink();
+    void offlineOnALostLink_data();
+    void offlineOnALostLink();
 
 private:
     static QList<QVariantList> rows(const QString &sql, const QVariantList &values = {}) { return serverRows(sql, values); }
@@ -855,6 +856,79 @@ void TstSilentLink::closeAtAQuestionOnASilentLink()
     qInfo("ended %lld ms after the close", clock.elapsed());
     QVERIFY2(clock.elapsed() <= kEndBoundMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!terminal->connected);
+}
+
+void TstSilentLink::offlineOnALostLink_data()
+{
+    QTest::addColumn<TMoment>("moment");
+    QTest::addColumn<TTcpProxy::TMode>("mode");
+    QTest::newRow("scan after the idle disconnect, silent") << TMoment::AfterIdle << TTcpProxy::TMode::Silent;
+    QTest::newRow("scan after the idle disconnect, reset") << TMoment::AfterIdle << TTcpProxy::TMode::Reset;
+    QTest::newRow("Ja, silent") << TMoment::Ja << TTcpProxy::TMode::Silent;
+    QTest::newRow("Ja, commit without answer") << TMoment::Ja << TTcpProxy::TMode::SilentBeforeCommit;
+}
+
+// With the offline work on, a link that goes silent or is reset at the scan or at the Ja costs
+// the employee nothing: the terminal turns to its local copy within the connect's bound, keeps
+// the report (or, for a commit without answer, looks it up later), and books what it kept once
+// the link is back, exactly once.
+void TstSilentLink::offlineOnALostLink()
+{
+    QFETCH(TMoment, moment);
+    QFETCH(TTcpProxy::TMode, mode);
+    TProxiedTerminal terminal(*m_proxy, true);
+    QVERIFY(terminal->start());
+    // The first idle disconnect makes the local copy.
+    terminal->session().RunGuarded([&terminal] { terminal->session().IdleTimeout(); });
+    const std::function<void()> input = leadUpTo(moment, *terminal);
+    QVERIFY(input);
+
+    m_proxy->setMode(mode);
+    input();
+    const QString kept = QStringLiteral("Gespeichert. Wird gebucht, sobald die Datenbank erreichbar ist.");
+    if (moment == TMoment::AfterIdle) {
+        // The scan is taken on the copy: the activity is asked as on the server.
+        QCOMPARE(terminal->dialogue().question(), int(quTaetigkeit));
+        QCOMPARE(terminal->banner, QStringLiteral("Offline – Meldungen werden gespeichert (0 offen)"));
+        terminal->enter(kActivity);
+        terminal->enter(kOrder);
+        terminal->click(TAnswerButton::Ja);
+        QCOMPARE(terminal->message.value_or(QString()), kept);
+    } else if (mode == TTcpProxy::TMode::Silent) {
+        // The shift's read before the write found the link gone: the employee starts again, and
+        // his report is kept offline.
+        QCOMPARE(terminal->message.value_or(QString()), TDialogue::kNochEinmalOffline);
+        terminal->enter(QString());
+        const std::function<void()> again = leadUpTo(TMoment::Ja, *terminal);
+        QVERIFY(again);
+        again();
+        QCOMPARE(terminal->message.value_or(QString()), kept);
+    } else {
+        QVERIFY2(terminal->message.value_or(QString()).startsWith(QStringLiteral("Keine Verbindung")),
+                 qPrintable(terminal->message.value_or(QString())));
+        // The next input finds the server still away: the terminal takes it offline rather than
+        // asking the server again at every input.
+        terminal->enter(QString());
+        terminal->enter(kNotAtWork);
+        QCOMPARE(terminal->dialogue().question(), int(quArbeitsbeginn));
+        QCOMPARE(terminal->message, std::nullopt);
+    }
+    QVERIFY2(terminal->banner.startsWith(QStringLiteral("Offline – ")), qPrintable(terminal->banner));
+    terminal.backToStart();
+
+    m_proxy->setMode(TTcpProxy::TMode::Forward);
+    QElapsedTimer waited;
+    waited.start();
+    while ((!terminal->banner.isEmpty() || terminal->dialogue().hasUnsettledBooking()) && waited.elapsed() < kGiveUpMs) {
+        terminal->session().Tick();
+        QTest::qWait(kTickMs);
+    }
+    QCOMPARE(terminal->banner, QString());
+    QVERIFY(!terminal->dialogue().hasUnsettledBooking());
+    // Booked once; a commit without answer that the server never took is told, not booked twice.
+    const int booked = scalar("select count(*) from ZEITERFA where ZEMINUMM = ?", {kAtWork}).toInt();
+    QVERIFY2(booked == 1 || mode == TTcpProxy::TMode::SilentBeforeCommit, qPrintable(QString::number(booked)));
+    QCOMPARE(booked, scalar("select count(*) from MITARBEI where MINUMM = ? and MITATSTART = ?", {kAtWork, today(10, 0)}).toInt());
 }
 
 ZMK_SERVER_TEST_MAIN(TstSilentLink)
