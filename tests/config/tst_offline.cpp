@@ -174,9 +174,9 @@ void TstOffline::workshopDayAcrossAnOutage()
     }
 
     // Booked once each, in their order, with the times they were confirmed at.
-    const auto hours = [](const QList<QVariantList> &r) {
+    const auto hours = [](const QList<QVariantList> &spansRows) {
         QStringList spans;
-        for (const QVariantList &row : r)
+        for (const QVariantList &row : spansRows)
             spans << QStringLiteral("%1-%2 %3").arg(row.at(0).toDouble()).arg(row.at(1).toDouble()).arg(row.at(2).toString());
         return spans.join(QStringLiteral(", "));
     };
