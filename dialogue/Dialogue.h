@@ -64,9 +64,13 @@ public:
     void SetBacklog(TBacklog *backlog) { m_backlog = backlog; }
     // The connection points at the local copy: every booking is kept for later.
     void SetOffline(bool offline) { m_offline = offline; }
-    // A booking's write lost the link before its commit and was kept for later: the terminal
-    // goes offline. True once per such loss.
-    bool takeLinkLost() { return std::exchange(m_linkLost, false); }
+    // A recording operation lost the link: the terminal goes offline. Told once per loss.
+    enum class TLinkLost {
+        No,
+        BookingKept,   // the booking's write, before its commit: the entry waits in the backlog
+        DialogueEnded, // a step on the way: the dialogue ended with the link's message
+    };
+    TLinkLost takeLinkLost() { return std::exchange(m_linkLost, TLinkLost::No); }
     // What became of a kept booking, told at the employee's next scan on this terminal.
     void TellLater(const TJournalEntry &entry, TJournalOutcome outcome, const QString &reason);
 
@@ -186,7 +190,7 @@ private:
     TJournal &m_journal;
     TBacklog *m_backlog = nullptr;
     bool m_offline = false;
-    bool m_linkLost = false;
+    TLinkLost m_linkLost = TLinkLost::No;
     // Per personnel number, the replayed bookings not yet told.
     QHash<QString, QStringList> m_news;
     // The personnel number the running scan identified, and the last text of the message window.

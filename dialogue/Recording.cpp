@@ -138,7 +138,7 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
         // the backlog for the server rather than being refused.
         keepable->seq = *journaled;
         m_backlog->adopt(std::move(*keepable));
-        m_linkLost = true;
+        m_linkLost = TLinkLost::BookingKept;
         return Kept(kind);
     }
     if (journaled)
@@ -149,11 +149,9 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
                       succeeded ? QString() : view.shown());
     const bool goesOn = kind == TRecording::Secondary ? succeeded || DM->IBCConnection.isConnected()
                                                       : kind == TRecording::Step && succeeded;
-    if (!goesOn && m_backlog && !DM->IBCConnection.isConnected() && !recorder.unsettled()) {
-        // A step on the way lost the link: what the employee confirms next is kept offline.
-        m_linkLost = true;
-        ShowMessage(kNochEinmalOffline);
-    }
+    // A step on the way lost the link: what the employee confirms next may be kept offline.
+    if (!goesOn && m_backlog && !DM->IBCConnection.isConnected() && !recorder.unsettled())
+        m_linkLost = TLinkLost::DialogueEnded;
     if (!goesOn)
         ResetDialogue();
     return goesOn;

@@ -258,9 +258,11 @@ void TSession::HandleInput(const QString &input, const std::exception_ptr &conne
             if (connectError && !m_dm->IBCConnection.isConnected())
                 std::rethrow_exception(connectError);
             m_dialogue.Handle(code.value());
-            // A booking kept for later because its write lost the link: the next input is offline.
-            if (m_dialogue.takeLinkLost())
-                GoOffline();
+            // The link went under a recording operation: the next input is offline, where the
+            // employee starts again unless his booking was kept.
+            const TDialogue::TLinkLost lost = m_dialogue.takeLinkLost();
+            if (lost != TDialogue::TLinkLost::No && GoOffline() && lost == TDialogue::TLinkLost::DialogueEnded)
+                m_dialogue.ShowMessage(TDialogue::kNochEinmalOffline);
         }
     } catch (const EDbConnectFailed &e) {
         LinkFailed(input, e.message());
