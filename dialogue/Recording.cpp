@@ -108,12 +108,9 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
         return Keep(kind, std::move(*entry));
     }
     std::optional<qint64> journaled;
-    std::optional<TJournalEntry> keepable;
     if (entry) {
-        if (m_backlog)
-            keepable = *entry;
         try {
-            journaled = m_journal.append(std::move(*entry));
+            journaled = m_journal.append(*entry);
         } catch (const EZmkError &e) {
             // Nothing is written that the journal does not hold.
             zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, e.message()));
@@ -133,11 +130,11 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
     if (recorder.unsettled()) {
         m_unsettled = recorder.unsettled();
         m_unsettledEntry = journaled;
-    } else if (keepable && !succeeded && !DM->IBCConnection.isConnected()) {
+    } else if (journaled && m_backlog && !succeeded && !DM->IBCConnection.isConnected()) {
         // The write lost the link before its commit: nothing is stored, and the entry waits in
         // the backlog for the server rather than being refused.
-        keepable->seq = *journaled;
-        m_backlog->adopt(std::move(*keepable));
+        entry->seq = *journaled;
+        m_backlog->adopt(std::move(*entry));
         m_linkLost = TLinkLost::BookingKept;
         return Kept(kind);
     }

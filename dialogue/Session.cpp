@@ -21,6 +21,7 @@
 #include "offline/Replay.h"
 #include "platform/Version.h"
 
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <utility>
@@ -178,17 +179,15 @@ void TSession::ConnectAhead()
 void TSession::RunKeepingInput(const std::function<void()> &work)
 {
     // A handling: a close decided while the work waits must not take the data module from it.
-    m_keepingInput = true;
-    BeginHandling();
-    try {
+    {
+        m_keepingInput = true;
+        BeginHandling();
+        const auto done = qScopeGuard([this] {
+            m_keepingInput = false;
+            EndHandling();
+        });
         work();
-    } catch (...) {
-        m_keepingInput = false;
-        EndHandling();
-        throw;
     }
-    m_keepingInput = false;
-    EndHandling();
     // The scanner's Enter usually came while the attach waited: it is the input the connect was for.
     const QStringList inputs = std::exchange(m_inputsKept, {});
     for (const QString &input : inputs)

@@ -7,6 +7,7 @@
 #include "dialogue/ServerWatch.h"
 #include "journal/Journal.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -154,7 +155,9 @@ private:
     std::unique_ptr<TReplay> m_replay;
     TServerWatch m_watch;
     // The last replay found nothing due: the next try waits for the watch's interval.
-    TDateTime m_nextReplay = 0;
+    QDeadlineTimer m_nextReplay{0};
+    // The banner's text as the view shows it.
+    QString m_banner;
 
     enum class TPendingEnd { None, PowerOff, Close };
     TPendingEnd m_pendingEnd = TPendingEnd::None;

@@ -17,12 +17,6 @@
 #include "offline/Backlog.h"
 #include "offline/Replay.h"
 
-namespace {
-
-constexpr TDateTime kSecond = 1.0 / (24 * 60 * 60);
-
-} // namespace
-
 void TSession::SetUpOffline()
 {
     const TOfflineSettings &settings = m_localIni->Offline;
@@ -36,7 +30,6 @@ void TSession::SetUpOffline()
     });
     m_replay = std::make_unique<TReplay>(*m_dm, *m_backlog);
     m_replay->setWaitBound(settings.waitBoundHours * 3600);
-    ShowBanner();
 }
 
 bool TSession::isOffline() const
@@ -59,7 +52,6 @@ bool TSession::GoOffline()
     }
     m_dialogue.SetOffline(true);
     m_watch.start(m_link->host(), m_link->port());
-    ShowBanner();
     return true;
 }
 
@@ -72,7 +64,7 @@ void TSession::BetweenDialogues()
             RunKeepingInput([this] { TryOnline(); });
         return;
     }
-    if (m_backlog->count() > 0 && Clock::Now() >= m_nextReplay)
+    if (m_backlog->count() > 0 && m_nextReplay.hasExpired())
         RunKeepingInput([this] { ReplayBacklog(); });
 }
 
@@ -88,7 +80,6 @@ void TSession::TryOnline()
     }
     m_watch.stop();
     m_dialogue.SetOffline(false);
-    ShowBanner();
     if (m_dialogue.hasUnsettledBooking())
         SettleBooking();
     ReplayBacklog();
@@ -113,9 +104,10 @@ void TSession::ReplayBacklog()
             zmkLog(QStringLiteral("Gespeicherte Meldungen: %1").arg(e.message()));
             replayed.reset();
         }
+        // The count goes down entry by entry, not only when the handling ends.
         ShowBanner();
         if (!replayed) {
-            m_nextReplay = Clock::Now() + TServerWatch::kIntervalMs / 1000 * kSecond;
+            m_nextReplay.setRemainingTime(TServerWatch::kIntervalMs);
             break;
         }
         m_dialogue.TellLater(replayed->entry, replayed->outcome, replayed->reason);
@@ -142,10 +134,14 @@ void TSession::RefreshCopyIfDue()
 void TSession::ShowBanner()
 {
     const int waiting = m_backlog ? m_backlog->count() : 0;
+    QString banner;
     if (isOffline())
-        m_view.ShowBanner(QStringLiteral("Offline – Meldungen werden gespeichert (%1 offen)").arg(waiting));
+        banner = QStringLiteral("Offline – Meldungen werden gespeichert (%1 offen)").arg(waiting);
     else if (waiting > 0)
-        m_view.ShowBanner(QStringLiteral("Gespeicherte Meldungen werden gebucht (%1 offen)").arg(waiting));
-    else
-        m_view.ShowBanner(QString());
+        banner = QStringLiteral("Gespeicherte Meldungen werden gebucht (%1 offen)").arg(waiting);
+    // Every handling ends here: the view is told only what changed.
+    if (banner == m_banner)
+        return;
+    m_banner = banner;
+    m_view.ShowBanner(banner);
 }
