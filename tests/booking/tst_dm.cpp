@@ -175,7 +175,8 @@ private slots:
     void summaryOfTheEmployee()
     {
         Fixture f;
-        const QDate today = QDate::currentDate();
+        // A Wednesday: its Monday is another day of the same week.
+        const QDate today(2026, 12, 9);
         const QDate monday = today.addDays(1 - today.dayOfWeek());
         f.db.exec("insert into MITARBEI (MINUMM, MINAME, MIURLAB) values ('7', 'Sieben', '2020-01-01')");
         f.dm.qryMitData.setParam("MINUMM", "7");
@@ -195,7 +196,7 @@ private slots:
         f.db.exec("insert into ZEITERFA (ZEMINUMM, ZEAUFZDAT, ZEANFANG, ZEENDE, ZEPAUSEN) values ('7', ?, 7, 9, 0)", {monday.addDays(-1)});
         f.dm.qryMitData.open();
         QCOMPARE(f.dm.qryMitData.field("TAG").asFloat(), 4.5);
-        QCOMPARE(f.dm.qryMitData.field("WOCHE").asFloat(), today == monday ? 4.5 : 6.5);
+        QCOMPARE(f.dm.qryMitData.field("WOCHE").asFloat(), 6.5);
         f.dm.qryMitData.close();
     }
 };
