@@ -6,6 +6,8 @@
 #include "data/FbTransaction.h"
 #include "data/SqlParams.h"
 
+#include <algorithm>
+
 TDbQuery::TDbQuery(TDbConnection &connection, QStringList sql)
     : m_connection(connection), m_sql(std::move(sql))
 {
@@ -121,7 +123,7 @@ void TDbQuery::runStatement(const QString &sql, const QVariantList &values, bool
         m_ownTransaction = m_connection.ownTransaction(*m_statement);
         transaction = m_ownTransaction.get();
     }
-    m_statement->execute(*transaction, values);
+    m_statement->execute(*transaction, values, select ? rowsToRead() : 0);
     if (m_statement->isSelect())
         return;
     m_changed = m_statement;
@@ -145,10 +147,21 @@ QString TDbQuery::plan()
     return m_connection.reconnecting([&] { return m_connection.statement(sql)->plan(); });
 }
 
+int TDbQuery::rowsToRead() const
+{
+    constexpr int kMostPerRead = 64;
+    if (m_rowsPerRead > 0)
+        return m_rowsPerRead;
+    // The first row alone: most selects are read for one row. A reader that goes on gets as
+    // many again as it has read.
+    return m_rowsRead == 0 ? 1 : std::clamp(m_rowsRead, 2, kMostPerRead);
+}
+
 void TDbQuery::fetch()
 {
     QVariantList values;
-    if (m_statement && m_connection.guarded([&] { return m_statement->fetch(values); })) {
+    if (m_statement && m_connection.guarded([&] { return m_statement->fetch(values, rowsToRead()); })) {
+        ++m_rowsRead;
         m_row = TDbRecord(m_columnNames, values);
         m_eof = false;
         return;
@@ -180,6 +193,7 @@ void TDbQuery::close()
     m_row = TDbRecord();
     m_open = false;
     m_eof = true;
+    m_rowsRead = 0;
 }
 
 TDbField TDbQuery::field(const QString &name) const

@@ -45,6 +45,11 @@ public:
     void setParamDate(const QString &name, TDateTime value);
     void setParamTime(const QString &name, TDateTime value);
 
+    // Rows a select reads from the database in one go: by default the first row with the
+    // select, then as many again as were read, for a reader that goes on. A reader that takes a
+    // long list a page at a time sets its page, so that no row is read before it is wanted.
+    void setRowsPerRead(int rows) { m_rowsPerRead = rows; }
+
     // Runs a select and stands on its first row (eof() when there is none).
     void open();
     // Runs a statement that returns no rows.
@@ -72,12 +77,17 @@ private:
     void run(bool select);
     void runStatement(const QString &sql, const QVariantList &values, bool select);
     void fetch();
+    // How many rows the next read from the database asks for.
+    int rowsToRead() const;
     QVariant boundValue(const QString &name) const;
 
     TDbConnection &m_connection;
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     bool m_emptyTextAsNull = false;
+    int m_rowsPerRead = 0;
+    // Rows of the open select handed out so far.
+    int m_rowsRead = 0;
     // While open: the statement and, outside a transaction of the connection, its own one.
     std::shared_ptr<TFbStatement> m_statement;
     std::unique_ptr<TFbTransaction> m_ownTransaction;

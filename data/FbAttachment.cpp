@@ -9,10 +9,15 @@
 
 #include <QElapsedTimer>
 
+#include <exception>
+
 #include <optional>
 #include <utility>
 
 namespace {
+// The attachment whose callTogether() work runs on this thread: its calls answer directly.
+thread_local const TFbAttachment *t_workingTogether = nullptr;
+
 // A parameter block: a version byte, then items of a tag, a length byte and the value.
 class TParamBlock
 {
@@ -191,10 +196,15 @@ void TFbAttachment::call(const std::function<void()> &clientCall, TFbCallKind ki
 {
     ++m_callsSinceMark;
     s_callsMade.fetch_add(1, std::memory_order_relaxed);
-    if (!m_thread) {
+    if (!m_thread || t_workingTogether == this) {
         clientCall();
         return;
     }
+    runOnThread(clientCall, kind);
+}
+
+void TFbAttachment::runOnThread(const std::function<void()> &clientCall, TFbCallKind kind)
+{
     if (m_thread->isWaiting())
         refuseUnderWait("call");
     if (m_broken)
@@ -208,7 +218,14 @@ void TFbAttachment::call(const std::function<void()> &clientCall, TFbCallKind ki
     }
     QElapsedTimer clock;
     clock.start();
-    auto outcome = m_thread->run(clientCall, deadlineMs);
+    auto outcome = m_later.empty() ? m_thread->run(clientCall, deadlineMs)
+                                   : m_thread->run(
+                                         [&clientCall, later = std::exchange(m_later, {})] {
+                                             for (const auto &call : later)
+                                                 call();
+                                             clientCall();
+                                         },
+                                         deadlineMs);
     if (budgeted)
         *m_lockBudgetMs -= clock.elapsed();
     if (outcome == TFbCallThread::TOutcome::Done)
@@ -240,6 +257,38 @@ void TFbAttachment::abort(TFbCallThread::TOutcome outcome, int deadlineMs)
                                           : QStringLiteral("Warten abgebrochen"));
 }
 
+void TFbAttachment::callLater(std::function<void()> clientCall)
+{
+    ++m_callsSinceMark;
+    s_callsMade.fetch_add(1, std::memory_order_relaxed);
+    if (!m_thread || t_workingTogether == this)
+        clientCall();
+    else
+        m_later.push_back(std::move(clientCall));
+}
+
+void TFbAttachment::callTogether(const std::function<void()> &work)
+{
+    if (!m_thread || t_workingTogether == this) {
+        work();
+        return;
+    }
+    std::exception_ptr failure;
+    runOnThread(
+        [&] {
+            t_workingTogether = this;
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            t_workingTogether = nullptr;
+        },
+        TFbCallKind::Plain);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 bool TFbAttachment::callQuietly(const std::function<void()> &clientCall)
 {
     try {
@@ -259,6 +308,7 @@ void TFbAttachment::stopWaiting()
 
 void TFbAttachment::forgetLocally()
 {
+    m_later.clear();
     for (TFbTransaction *transaction : std::as_const(m_transactions))
         transaction->forget();
     m_transactions.clear();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TFbStatement;
 
@@ -93,6 +94,17 @@ public:
     // The same for the calls on the way out, which never throw; false when it did not run or
     // got no answer.
     bool callQuietly(const std::function<void()> &clientCall);
+    // A call that the client library answers by itself, as it only queues the request for the
+    // next one to the server (closing a cursor): on a server it goes with the next hand-over to
+    // the attachment's thread instead of one of its own, before that hand-over's call. Until
+    // then everything it touches must stay. Never throws.
+    void callLater(std::function<void()> clientCall);
+    // Runs work that makes several calls of this attachment in one go: on a server the work
+    // runs on the attachment's thread, where its calls answer directly, and the caller waits
+    // once, with the deadline of one call, instead of handing every call over and back. The
+    // work may touch only what its calls use, and no call of it may wait for a lock. What it
+    // throws is thrown here.
+    void callTogether(const std::function<void()> &work);
     // Calls made through call() by every attachment of the process, for the benchmark.
     static qint64 callsMade() { return s_callsMade.load(std::memory_order_relaxed); }
 
@@ -111,6 +123,8 @@ private:
 
     static std::shared_ptr<TFbStatement> lease(const std::shared_ptr<TFbStatement> &statement);
     void attachOnThread(const TFbAttachParams &params, const QByteArray &path, const QByteArray &dpb);
+    // call() on a server: hands the call to the attachment's thread and waits for it.
+    void runOnThread(const std::function<void()> &clientCall, TFbCallKind kind);
     // A call, detach or release while a call is waited for.
     void refuseUnderWait(const char *what) const;
     // The deadline of the next call in milliseconds, 0 for none; throws when a step has none left.
@@ -128,12 +142,15 @@ private:
     std::unique_ptr<TFbCallThread> m_thread;
     int m_answerTimeoutMs = 0;
     QDeadlineTimer m_stepDeadline{QDeadlineTimer::Forever};
-    int m_callsSinceMark = 0;
+    // Also counted by work that callTogether() runs on the attachment's thread.
+    std::atomic<int> m_callsSinceMark{0};
     // What is left of the lock timeout of the running write transaction, in milliseconds.
     std::optional<qint64> m_lockBudgetMs;
     // A call got no answer and was aborted: the link is closed, nothing more is sent.
     bool m_broken = false;
     bool m_ending = false;
+    // Calls that wait for the next hand-over, in order.
+    std::vector<std::function<void()>> m_later;
     QSet<TFbTransaction *> m_transactions;
     QHash<QString, QList<std::shared_ptr<TFbStatement>>> m_statements;
     static inline std::atomic<qint64> s_callsMade{0};

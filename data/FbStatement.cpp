@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 void freeSqlda(XSQLDA *sqlda)
@@ -33,8 +34,14 @@ int infoValue(const char *buffer, short length)
 TFbStatement::TFbStatement(TFbAttachment &attachment, const QString &sql, TFbTransaction &prepareIn)
     : m_attachment(&attachment), m_sql(sql), m_in(newSqlda(8)), m_out(newSqlda(16))
 {
+    // Five calls, most of which the client library answers itself: one hand-over on a server.
+    attachment.callTogether([&] { prepare(sql, prepareIn); });
+}
+
+void TFbStatement::prepare(const QString &sql, TFbTransaction &prepareIn)
+{
     TFbStatus status;
-    attachment.call([&] { isc_dsql_allocate_statement(status.vector(), attachment.handle(), &m_handle); });
+    m_attachment->call([&] { isc_dsql_allocate_statement(status.vector(), m_attachment->handle(), &m_handle); });
     if (status.failed())
         fail(status);
     try {
@@ -121,6 +128,8 @@ void TFbStatement::forget()
     m_handle = 0;
     m_attachment = nullptr;
     m_cursorTransaction = 0;
+    m_ahead.clear();
+    m_aheadFailure = nullptr;
 }
 
 void TFbStatement::requireAlive() const
@@ -149,7 +158,7 @@ int TFbStatement::parameterCount() const
     return m_in->sqld;
 }
 
-void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &values)
+void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &values, int readAhead)
 {
     requireAlive();
     closeCursor();
@@ -160,6 +169,18 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
         m_inNulls[size_t(i)] = value.isNull() ? -1 : 0;
         var.sqlind = &m_inNulls[size_t(i)];
     }
+    if (transaction.kind() == TDbTransactionKind::Write || !isSelect() || readAhead <= 0) {
+        executeNow(transaction);
+        return;
+    }
+    m_attachment->callTogether([&] {
+        executeNow(transaction);
+        this->readAhead(readAhead);
+    });
+}
+
+void TFbStatement::executeNow(TFbTransaction &transaction)
+{
     TFbStatus status;
     const bool inWrite = transaction.kind() == TDbTransactionKind::Write;
     m_attachment->call(
@@ -173,9 +194,44 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
     }
 }
 
-bool TFbStatement::fetch(QVariantList &row)
+bool TFbStatement::fetch(QVariantList &row, int readAhead)
 {
     row.clear();
+    if (m_ahead.empty()) {
+        if (m_aheadFailure)
+            std::rethrow_exception(std::exchange(m_aheadFailure, nullptr));
+        if (!m_cursorTransaction || !m_handle)
+            return false;
+        if (m_cursorInWrite || readAhead <= 1)
+            return fetchNow(row);
+        m_attachment->callTogether([&] { this->readAhead(readAhead); });
+        if (m_ahead.empty())
+            return false;
+    }
+    row = std::move(m_ahead.front());
+    m_ahead.pop_front();
+    return true;
+}
+
+void TFbStatement::readAhead(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        QVariantList row;
+        try {
+            if (!fetchNow(row))
+                return;
+        } catch (...) {
+            if (m_ahead.empty())
+                throw;
+            m_aheadFailure = std::current_exception();
+            return;
+        }
+        m_ahead.push_back(std::move(row));
+    }
+}
+
+bool TFbStatement::fetchNow(QVariantList &row)
+{
     if (!m_cursorTransaction || !m_handle)
         return false;
     TFbStatus status;
@@ -183,11 +239,11 @@ bool TFbStatement::fetch(QVariantList &row)
     m_attachment->call([&] { result = isc_dsql_fetch(status.vector(), &m_handle, SQL_DIALECT_V6, m_out.get()); },
                        m_cursorInWrite ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
     if (result == 100) {
-        closeCursor();
+        endCursor();
         return false;
     }
     if (status.failed()) {
-        closeCursor();
+        endCursor();
         fail(status);
     }
     row.reserve(m_out->sqld);
@@ -237,13 +293,25 @@ QByteArray TFbStatement::readBlob(ISC_QUAD id)
 
 void TFbStatement::closeCursor()
 {
+    m_ahead.clear();
+    m_aheadFailure = nullptr;
+    endCursor();
+}
+
+void TFbStatement::endCursor()
+{
     if (!m_cursorTransaction)
         return;
     m_cursorTransaction = 0;
     if (m_handle) {
-        // The cursor may have ended with its transaction already; that is no error here.
-        TFbStatus status;
-        m_attachment->callQuietly([&] { isc_dsql_free_statement(status.vector(), &m_handle, DSQL_close); });
+        // The cursor may have ended with its transaction already; that is no error here. The
+        // client library only queues the request, so on a server it goes with the next call.
+        // It takes the handle's value: closing leaves the handle as it is, and the statement
+        // may be gone by the time the request goes.
+        m_attachment->callLater([handle = m_handle]() mutable {
+            TFbStatus ignored;
+            isc_dsql_free_statement(ignored.vector(), &handle, DSQL_close);
+        });
     }
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <deque>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -44,11 +46,15 @@ public:
     int parameterCount() const;
     const QList<TDbColumn> &columns() const { return m_columns; }
 
-    // Binds the values in order and runs the statement; a select then stands before its first row.
-    void execute(TFbTransaction &transaction, const QVariantList &values);
-    // The next row's values; false at the end, which also closes the cursor.
-    bool fetch(QVariantList &row);
-    // Never throws.
+    // Binds the values in order and runs the statement; a select then stands before its first
+    // row. A select outside a write transaction reads up to readAhead rows with it, in one go.
+    void execute(TFbTransaction &transaction, const QVariantList &values, int readAhead = 0);
+    // The next row's values; false at the end, which also closes the cursor. When no row read
+    // ahead is left, up to readAhead rows are read in one go, outside a write transaction,
+    // whose reads may wait for a lock and go one at a time. A read that fails after some rows
+    // gives those rows first and throws where the failed row would have come.
+    bool fetch(QVariantList &row, int readAhead = 1);
+    // Forgets the rows read ahead and ends the cursor. Never throws.
     void closeCursor();
     // Rows inserted, updated or deleted by the last execute().
     int rowsAffected();
@@ -61,8 +67,17 @@ private:
     void release();
     // The same without a word to the server, which drops the handle with the attachment.
     void forget();
+    // Allocates and prepares the statement, then describes it.
+    void prepare(const QString &sql, TFbTransaction &prepareIn);
     // Describes the prepared statement: its kind, parameters and columns.
     void describe(const QString &sql, TFbTransaction &prepareIn);
+    void executeNow(TFbTransaction &transaction);
+    // Fetches the next row from the client library.
+    bool fetchNow(QVariantList &row);
+    // Fetches up to count rows into m_ahead; a failure after the first row is kept for later.
+    void readAhead(int count);
+    // Ends the cursor on the server; the rows read ahead stay.
+    void endCursor();
     // Frees the handle; never throws.
     void drop();
     void requireAlive() const;
@@ -85,6 +100,9 @@ private:
     isc_tr_handle m_cursorTransaction = 0;
     // The open cursor belongs to a write transaction, so its rows may wait for a lock.
     bool m_cursorInWrite = false;
+    // Rows fetched but not yet handed out, and the failure that ended their reading.
+    std::deque<QVariantList> m_ahead;
+    std::exception_ptr m_aheadFailure;
     // Handed out by the attachment's cache to a user that has not let it go yet.
     bool m_inUse = false;
 };

@@ -211,6 +211,8 @@ std::unique_ptr<TDbQuery> TSearchList::execute(const QString &sql, const QVarian
                                                QList<QVariantList> &firstRows, bool &atEnd) const
 {
     auto query = std::make_unique<TDbQuery>(m_connection, QStringList{sql});
+    // A page and the row after it, which tells whether another page follows.
+    query->setRowsPerRead(BatchSize + 1);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         query->setParam(it.key(), it.value());
     query->open();
