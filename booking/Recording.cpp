@@ -192,12 +192,20 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
 std::optional<double> TRecorder::GetShiftEnd()
 {
     double ende = 0;
-    if (!Run([&] { ende = m_f.nacht ? NightShiftEnd() : DayShiftEnd(); }))
+    QString missing;
+    if (!Run([&] { ende = ShiftEnd(missing); }))
         return std::nullopt;
+    if (!missing.isEmpty())
+        m_view.ShowMessageBox(missing);
     return ende;
 }
 
-double TRecorder::DayShiftEnd()
+double TRecorder::ShiftEnd(QString &missing)
+{
+    return m_f.nacht ? NightShiftEnd(missing) : DayShiftEnd(missing);
+}
+
+double TRecorder::DayShiftEnd(QString &missing)
 {
     m_dm.qryGetSchicht.setParam(QStringLiteral("MINUMM"), m_f.mit);
     m_dm.qryGetSchicht.open();
@@ -216,11 +224,11 @@ double TRecorder::DayShiftEnd()
         ende = m_dm.qrySchicht.field(QStringLiteral("SCBIS")).asFloat();
     m_dm.qrySchicht.close();
     if (!gefunden)
-        m_view.ShowMessageBox(QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2").arg(schicht).arg(tag));
+        missing = QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2").arg(schicht).arg(tag);
     return ende;
 }
 
-double TRecorder::NightShiftEnd()
+double TRecorder::NightShiftEnd(QString &missing)
 {
     // The night is worked under the shift of the date on which it began, the one it is booked
     // with, also after midnight into a day for which the plan names another shift or none.
@@ -231,9 +239,9 @@ double TRecorder::NightShiftEnd()
     ze.setDatum(datum);
     if (ze.Error() == 0)
         return ze.Schichtdefinition().bis;
-    m_view.ShowMessageBox(QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2")
-                              .arg(ze.Schicht())
-                              .arg(DateTime::dayOfWeek(datum)));
+    missing = QStringLiteral("Es existieren keine Schichtzeiten zu Schicht:%1 Tag:%2")
+                  .arg(ze.Schicht())
+                  .arg(DateTime::dayOfWeek(datum));
     return 0;
 }
 
@@ -350,11 +358,22 @@ bool TRecorder::LockEmployee(TDateTime MiTatStart)
     return found && isActivityStart(tatStart, MiTatStart);
 }
 
-TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
+TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause,
+                                          const std::function<bool(double shiftEnd)> &asksFirst)
 {
     const int pausenDauer = m_f.PausenDauer;
     m_change.emplace(m_f.MiTatStart, ArbEnde ? -1.0 : m_f.ScanZeit);
+    // Shown once the transaction has ended: no transaction stays open while a window waits.
+    QString missingShift;
     const TReportResult result = WriteAtOnce([&] {
+        // The shift's end is read in the booking's transaction rather than in one of its own.
+        if (asksFirst) {
+            missingShift.clear();
+            if (asksFirst(ShiftEnd(missingShift)))
+                return AskFirst;
+            if (m_journal)
+                std::exchange(m_journal, {})();
+        }
         // A repeated attempt starts from the entered break, not from one cut by the first.
         m_f.PausenDauer = pausenDauer;
         if (!LockEmployee(m_f.MiTatStart)) {
@@ -373,6 +392,9 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause)
                 WriteNextActivity(m_f.ScanZeit);
         });
     });
+    m_askedFirst = result == AskFirst;
+    if (!missingShift.isEmpty())
+        m_view.ShowMessageBox(missingShift);
     if (result == Booked)
         m_view.ShowThankYou();
     return result;

@@ -39,12 +39,18 @@ public:
         Booked,      // everything is written; the thank-you window has been shown
         Refused,     // nothing is written: the booking was refused or the employee's state changed
         WriteFailed, // nothing is written: the database failed; the same report may be repeated
+        AskFirst,    // nothing is written: the employee is to be asked first (Report's asksFirst)
     };
 
     // The report at the end of an activity: books the period from the employee's activity
     // start to ScanZeit and then starts the next activity at ScanZeit, or with ArbEnde ends the
     // working day at ScanZeit. All of it is written in one transaction or nothing is.
-    TReportResult Report(bool ArbEnde, bool bKeinePause);
+    // With asksFirst, the end of the employee's shift (GetShiftEnd) is read first, in the same
+    // transaction, and when asksFirst(shiftEnd) holds, nothing is written: AskFirst.
+    TReportResult Report(bool ArbEnde, bool bKeinePause, const std::function<bool(double shiftEnd)> &asksFirst = {});
+    // Writes the journal entry of a report that asks first, once it goes on to write: nothing
+    // is written before it returns, and what it throws ends the report.
+    void JournalBeforeWriting(std::function<void()> journal) { m_journal = std::move(journal); }
     // The end of the shift the employee is working, in decimal hours of his frame (NightFrame);
     // 0 when there is none. A night worker's is that of the date on which his work began.
     // Nothing when it could not be read (message shown).
@@ -57,6 +63,8 @@ public:
     // Clears the employee's note after it was shown. False when it was not written (message shown).
     bool ClearEmployeeMessage();
 
+    // The last report returned AskFirst.
+    bool askedFirst() const { return m_askedFirst; }
     // The last booking's, when its commit got no answer.
     const std::optional<TUnsettledBooking> &unsettled() const { return m_unsettled; }
     // Whether an unsettled booking is stored. Its transaction may still be pending on the server,
@@ -97,9 +105,11 @@ private:
     // part was booked or the rounding left nothing to book. A period that cannot be booked is
     // refused with a message.
     bool BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStart, TDateTime arbStart);
-    // GetShiftEnd of a day and of a night worker.
-    double DayShiftEnd();
-    double NightShiftEnd();
+    // GetShiftEnd in the running transaction; a shift without times gives 0 and its text in
+    // missing, for the message window.
+    double ShiftEnd(QString &missing);
+    double DayShiftEnd(QString &missing);
+    double NightShiftEnd(QString &missing);
     // Ends the working day at `at` and closes the attendance row of the arrival at arbStart.
     void WriteClockOut(TDateTime at, TDateTime arbStart);
     void WriteNextActivity(TDateTime at);
@@ -116,4 +126,6 @@ private:
     // What the running booking does to the employee's activity start, for unsettled().
     std::optional<std::pair<TDateTime, TDateTime>> m_change;
     std::optional<TUnsettledBooking> m_unsettled;
+    std::function<void()> m_journal;
+    bool m_askedFirst = false;
 };

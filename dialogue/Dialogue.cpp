@@ -363,18 +363,7 @@ void TDialogue::HandleCompletion(const QString &value)
             ShowMessage(textMessage);
             return;
         }
-        const bool keinePause = value == Cmd::KeinePause;
-        const std::optional<double> shiftEnd = GetShiftEnd();
-        if (!shiftEnd)
-            return;
-        // Shortly after the end of the shift the employee more likely forgot to sign off.
-        const double afterShiftEnd = NightFrame::hours(m_state.ScanZeit, m_state.nacht) - *shiftEnd;
-        if (afterShiftEnd > 0 && afterShiftEnd < m_state.rundEndeAb / 60.0) {
-            m_state.BestWei_SaveKP = keinePause;
-            SetQuestion(quSicherWeiterarbeiten);
-            return;
-        }
-        Report(false, keinePause);
+        ReportAtJa(value == Cmd::KeinePause);
     } else if (value == Cmd::Storno) {
         ResetDialogue();
     } else if (value == Cmd::TatEnde || value == Cmd::KeinePauseArbEnde) {

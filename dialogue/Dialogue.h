@@ -151,6 +151,10 @@ private:
     // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
     // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
     void Report(bool ArbEnde, bool bKeinePause);
+    // The report at the Ja, unless the employee is asked first whether he works on.
+    void ReportAtJa(bool keinePause);
+    // Whether a Ja shortly after the end of the shift asks whether the employee works on.
+    bool AsksWhetherWorkingOn(double shiftEnd) const;
     void ClockIn(bool manual, TDateTime time);
     std::optional<double> GetShiftEnd();
     bool ClearEmployeeStart();
@@ -164,10 +168,14 @@ private:
     };
     // Runs one recording operation on a copy of the dialogue's fields, with the view's message
     // and thank-you windows, and decides what follows; true when the dialogue goes on. An
-    // operation that writes comes with its journal entry, which is durable before it runs, and
-    // its result is appended after it; without the entry on the disk it does not run.
+    // operation that writes comes with its journal entry, which is durable before it writes,
+    // and its result is appended after it; without the entry on the disk nothing is written.
+    // When the entry is written: before the operation runs, or by the recorder before the
+    // first write of a report that may ask first (TRecorder::Report).
+    enum class TJournalWhen { BeforeRunning, BeforeWriting };
     bool Record(TRecording kind, std::optional<TJournalEntry> entry,
-                const std::function<bool(TRecorder &recorder)> &operation);
+                const std::function<bool(TRecorder &recorder)> &operation,
+                TJournalWhen when = TJournalWhen::BeforeRunning);
     // The journal entry of an operation with the dialogue's answers as they stand.
     TJournalEntry JournalEntry(TJournalKind kind) const;
     // The employee's bookings are kept for later rather than booked: the terminal is offline,

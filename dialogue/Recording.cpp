@@ -8,6 +8,7 @@
 #include "booking/RecordingView.h"
 #include "common/Log.h"
 #include "booking/DM.h"
+#include "booking/NightFrame.h"
 #include "data/DbErrors.h"
 #include "data/DbReadPause.h"
 #include "common/Clock.h"
@@ -98,7 +99,7 @@ const QString TDialogue::kNochEinmalOffline =
 // The journal is written here rather than in the recorder: the recorder is the operation that a
 // journaled entry is booked with again, and here the entry has every answer of the dialogue.
 bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
-                       const std::function<bool(TRecorder &)> &operation)
+                       const std::function<bool(TRecorder &)> &operation, TJournalWhen when)
 {
     if (entry && KeepsForLater()) {
         // Clearing the note is no booking: offline the note waits for a scan online, and online it
@@ -108,15 +109,27 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
         return Keep(kind, std::move(*entry));
     }
     std::optional<qint64> journaled;
-    if (entry) {
+    std::optional<QString> journalFailure;
+    const auto journal = [&] {
         try {
             journaled = m_journal.append(*entry);
         } catch (const EZmkError &e) {
-            // Nothing is written that the journal does not hold.
-            zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, e.message()));
-            ShowMessage(kJournalFehler);
-            ResetDialogue();
-            return false;
+            journalFailure = e.message();
+            throw;
+        }
+    };
+    const auto refuseUnjournaled = [&] {
+        // Nothing is written that the journal does not hold.
+        zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, *journalFailure));
+        ShowMessage(kJournalFehler);
+        ResetDialogue();
+        return false;
+    };
+    if (entry && when == TJournalWhen::BeforeRunning) {
+        try {
+            journal();
+        } catch (const EZmkError &) {
+            return refuseUnjournaled();
         }
     }
     TRecordingFields fields = m_state;
@@ -126,7 +139,19 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
     // Whatever the operation writes, the employee's row is read afresh before it is shown.
     m_employeeRowCurrent = false;
     TRecorder recorder(*DM, fields, view);
-    const bool succeeded = operation(recorder);
+    if (entry && when == TJournalWhen::BeforeWriting)
+        recorder.JournalBeforeWriting(journal);
+    bool succeeded = false;
+    try {
+        succeeded = operation(recorder);
+    } catch (const EZmkError &) {
+        if (!journalFailure)
+            throw;
+        return refuseUnjournaled();
+    }
+    // Nothing was journaled or written: the report waits for the employee's answer.
+    if (recorder.askedFirst())
+        return true;
     if (recorder.unsettled()) {
         m_unsettled = recorder.unsettled();
         m_unsettledEntry = journaled;
@@ -217,6 +242,44 @@ void TDialogue::Report(bool ArbEnde, bool bKeinePause)
     entry.keinePause = bKeinePause;
     Record(TRecording::Booking, std::move(entry),
            [&](TRecorder &recorder) { return recorder.Report(ArbEnde, bKeinePause) == TRecorder::Booked; });
+}
+
+bool TDialogue::AsksWhetherWorkingOn(double shiftEnd) const
+{
+    // Shortly after the end of the shift the employee more likely forgot to sign off.
+    const double afterShiftEnd = NightFrame::hours(m_state.ScanZeit, m_state.nacht) - shiftEnd;
+    return afterShiftEnd > 0 && afterShiftEnd < m_state.rundEndeAb / 60.0;
+}
+
+void TDialogue::ReportAtJa(bool keinePause)
+{
+    const auto askWhetherWorkingOn = [&] {
+        m_state.BestWei_SaveKP = keinePause;
+        SetQuestion(quSicherWeiterarbeiten);
+    };
+    if (KeepsForLater()) {
+        // The report is kept, not booked: the shift's end is read on its own.
+        const std::optional<double> shiftEnd = GetShiftEnd();
+        if (!shiftEnd)
+            return;
+        if (AsksWhetherWorkingOn(*shiftEnd))
+            askWhetherWorkingOn();
+        else
+            Report(false, keinePause);
+        return;
+    }
+    // The shift's end is read in the booking's transaction, which ends before the question.
+    TJournalEntry entry = JournalEntry(TJournalKind::Report);
+    entry.keinePause = keinePause;
+    const bool asked = Record(
+        TRecording::Booking, std::move(entry),
+        [&](TRecorder &recorder) {
+            const auto asksFirst = [this](double shiftEnd) { return AsksWhetherWorkingOn(shiftEnd); };
+            return recorder.Report(false, keinePause, asksFirst) == TRecorder::Booked;
+        },
+        TJournalWhen::BeforeWriting);
+    if (asked)
+        askWhetherWorkingOn();
 }
 
 void TDialogue::ClockIn(bool manual, TDateTime time)

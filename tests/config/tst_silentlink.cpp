@@ -251,7 +251,7 @@ void TstSilentLink::init()
     exec("delete from ZEITERFA");
     exec("delete from MIZEIT");
     exec("delete from AUFSSTD");
-    exec("update MITARBEI set MITATSTART = NULL, MIARBSTART = NULL");
+    exec("update MITARBEI set MITATSTART = NULL, MIARBSTART = NULL, MIZMKTEXT = NULL");
     exec("update MITARBEI set MITATSTART = ?, MIARBSTART = ? where MINUMM = ?", {today(7, 0), today(7, 0), kAtWork});
     exec("insert into MIZEIT (MZMINUMM, MZDATUM, MZKOMMT) values (?, ?, ?)", {kAtWork, QDate::currentDate(), QTime(7, 0)});
     Clock::setFixed(DateTime::fromQDateTime(today(10, 0)));
@@ -503,26 +503,31 @@ void TstSilentLink::commitWithoutAnswer()
     QCOMPARE(all.last().at(1).toDouble(), 10.5);
 }
 
-// A link that breaks as the reads before the Ja's write are committed: the employee reads why,
-// never an empty box, nothing is half-written, and the next input works.
+// A link that breaks as an input's reads are committed before its write, the scan of an
+// employee with a note, which clears the note once shown: the employee reads why, never an
+// empty box, nothing is written, and the next input works.
 void TstSilentLink::linkBrokenAtTheReadCommit()
 {
+    const QString note = QStringLiteral("Bitte im Büro melden");
+    exec("update MITARBEI set MIZMKTEXT = ? where MINUMM = ?", {note, kAtWork});
     const QStringList before = bookingState();
     TProxiedTerminal terminal(*m_proxy);
     QVERIFY(terminal->start());
-    const std::function<void()> ja = leadUpTo(TMoment::Ja, *terminal);
-    QVERIFY(ja);
+    const std::function<void()> scan = leadUpTo(TMoment::Scan, *terminal);
+    QVERIFY(scan);
 
     m_proxy->setMode(TTcpProxy::TMode::ResetAtReadCommit);
-    const std::optional<TShown> answer = terminal.answer(ja, TDbConnection::kKeineVerbindung);
+    const std::optional<TShown> answer = terminal.answer(scan, TDbConnection::kKeineVerbindung);
     QVERIFY2(m_proxy->commitFault(), "the proxy saw no commit of a read-only transaction");
     QVERIFY2(answer, qPrintable(QStringLiteral("no answer; shown: ") + terminal.texts()));
     for (const TShown &shown : std::as_const(terminal.shown))
         QVERIFY2(!shown.text.trimmed().isEmpty(), qPrintable(terminal.texts()));
     QVERIFY2(terminal->boxes.isEmpty(), qPrintable(terminal.texts()));
     QCOMPARE(bookingState(), before);
+    QCOMPARE(scalar("select MIZMKTEXT from MITARBEI where MINUMM = ?", {kAtWork}).toString(), note);
 
     m_proxy->setMode(TTcpProxy::TMode::Forward);
+    exec("update MITARBEI set MIZMKTEXT = NULL");
     nextScanWorks(terminal);
 }
 

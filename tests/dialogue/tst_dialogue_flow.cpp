@@ -2,6 +2,7 @@
 // reports with one and with several orders, an offer, an internal activity, the end of the
 // working day, the end-of-shift question, a break entered by hand and the text rule.
 
+#include "booking/DM.h"
 #include "data/DbErrors.h"
 #include "support/DialogueFixture.h"
 
@@ -323,6 +324,8 @@ void TestDialogueFlow::endOfShiftQuestion()
         QCOMPARE(f.state(), 9);
         QCOMPARE(f.prompt(), QStringLiteral("Sind Sie sicher, dass sie noch weiterarbeiten ?"));
         QVERIFY(bookings(f).isEmpty());
+        // The shift was read in the booking's transaction, which ended before the question.
+        QVERIFY(!f.dm().IBCConnection.inTransaction());
         f.click(TAnswerButton::Nein);
         QCOMPARE(f.state(), 7);
         f.enter(QStringLiteral("KEINEPAUS.S"));
