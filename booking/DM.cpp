@@ -68,7 +68,8 @@ TDM::TDM(QObject *parent)
                       {QStringLiteral("SELECT MITATSTART FROM MITARBEI WHERE MINUMM = :MINUMM WITH LOCK")}),
       sqlAddIstStd(IBCConnection,
                    {QStringLiteral("UPDATE AUFSSTD SET ASISTSTD = ASISTSTD + :STUNDEN"),
-                    QStringLiteral("WHERE ASOFNUMM = :ASOFNUMM AND ASRMTAT = :ASRMTAT")})
+                    QStringLiteral("WHERE ASOFNUMM = :ASOFNUMM AND ASRMTAT = :ASRMTAT"),
+                    QStringLiteral("RETURNING ASOFNUMM")})
 {
     tbMitarbei.setFilter(QStringLiteral("MIAUSTR is NULL or (MIAUSTR>'TODAY')"));
     tbMitarbei.setKeyFields(QStringLiteral("MINUMM"));

@@ -77,8 +77,12 @@ void TRecorder::AddActualHours(const QString &ofNumm, double stunden)
     add.setParam(QStringLiteral("STUNDEN"), stunden);
     add.setParam(QStringLiteral("ASOFNUMM"), ofNumm);
     add.setParam(QStringLiteral("ASRMTAT"), m_f.tat);
-    add.execute();
-    if (add.rowsAffected() > 0)
+    // The key comes back when the row was there: it tells in the update's own round trip what
+    // a count of the changed rows would cost one more for.
+    add.open();
+    const bool added = !add.field(QStringLiteral("ASOFNUMM")).isNull();
+    add.close();
+    if (added)
         return;
     TDbTable &t = m_dm.tbAufsstd;
     m_dm.tbTat.findKey({m_f.tat});

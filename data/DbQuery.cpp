@@ -114,7 +114,7 @@ void TDbQuery::run(bool select)
 void TDbQuery::runStatement(const QString &sql, const QVariantList &values, bool select)
 {
     m_statement = m_connection.statement(sql);
-    if (select && !m_statement->isSelect()) {
+    if (select && !m_statement->isSelect() && !m_statement->returnsRow()) {
         m_statement.reset();
         throw EZmkError(QStringLiteral("Die Abfrage liefert keine Zeilen."));
     }

@@ -50,7 +50,8 @@ public:
     // long list a page at a time sets its page, so that no row is read before it is wanted.
     void setRowsPerRead(int rows) { m_rowsPerRead = rows; }
 
-    // Runs a select and stands on its first row (eof() when there is none).
+    // Runs a select, or a statement that returns a row (RETURNING), and stands on its first
+    // row (eof() when there is none).
     void open();
     // Runs a statement that returns no rows.
     void execute();

@@ -267,7 +267,7 @@ void TFbAttachment::callLater(std::function<void()> clientCall)
         m_later.push_back(std::move(clientCall));
 }
 
-void TFbAttachment::callTogether(const std::function<void()> &work)
+void TFbAttachment::callTogether(const std::function<void()> &work, TFbCallKind kind)
 {
     if (!m_thread || t_workingTogether == this) {
         work();
@@ -284,7 +284,7 @@ void TFbAttachment::callTogether(const std::function<void()> &work)
             }
             t_workingTogether = nullptr;
         },
-        TFbCallKind::Plain);
+        kind);
     if (failure)
         std::rethrow_exception(failure);
 }

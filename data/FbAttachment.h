@@ -101,10 +101,9 @@ public:
     void callLater(std::function<void()> clientCall);
     // Runs work that makes several calls of this attachment in one go: on a server the work
     // runs on the attachment's thread, where its calls answer directly, and the caller waits
-    // once, with the deadline of one call, instead of handing every call over and back. The
-    // work may touch only what its calls use, and no call of it may wait for a lock. What it
-    // throws is thrown here.
-    void callTogether(const std::function<void()> &work);
+    // once, with the deadline of one call of its kind, instead of handing every call over and
+    // back. The work may touch only what its calls use. What it throws is thrown here.
+    void callTogether(const std::function<void()> &work, TFbCallKind kind = TFbCallKind::Plain);
     // Calls made through call() by every attachment of the process, for the benchmark.
     static qint64 callsMade() { return s_callsMade.load(std::memory_order_relaxed); }
 

@@ -148,6 +148,11 @@ bool TFbStatement::isSelect() const
     return m_type == isc_info_sql_stmt_select || m_type == isc_info_sql_stmt_select_for_upd;
 }
 
+bool TFbStatement::returnsRow() const
+{
+    return m_type == isc_info_sql_stmt_exec_procedure && m_out->sqld > 0;
+}
+
 bool TFbStatement::needsWrite() const
 {
     return m_type != isc_info_sql_stmt_select;
@@ -169,26 +174,35 @@ void TFbStatement::execute(TFbTransaction &transaction, const QVariantList &valu
         m_inNulls[size_t(i)] = value.isNull() ? -1 : 0;
         var.sqlind = &m_inNulls[size_t(i)];
     }
-    if (transaction.kind() == TDbTransactionKind::Write || !isSelect() || readAhead <= 0) {
+    if (!isSelect() || readAhead <= 0) {
         executeNow(transaction);
         return;
     }
-    m_attachment->callTogether([&] {
-        executeNow(transaction);
-        this->readAhead(readAhead);
-    });
+    m_attachment->callTogether(
+        [&] {
+            executeNow(transaction);
+            this->readAhead(readAhead);
+        },
+        transaction.kind() == TDbTransactionKind::Write ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
 }
 
 void TFbStatement::executeNow(TFbTransaction &transaction)
 {
     TFbStatus status;
     const bool inWrite = transaction.kind() == TDbTransactionKind::Write;
+    // A statement that returns its row hands it over with the run, in the same round trip.
+    XSQLDA *out = returnsRow() ? m_out.get() : nullptr;
     m_attachment->call(
-        [&] { isc_dsql_execute(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get()); },
+        [&] { isc_dsql_execute2(status.vector(), transaction.handle(), &m_handle, SQL_DIALECT_V6, m_in.get(), out); },
         inWrite ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
     if (status.failed())
         fail(status);
-    if (isSelect()) {
+    if (out) {
+        m_cursorTransaction = *transaction.handle();
+        m_ahead.push_back(readRow());
+        // There is no cursor to close.
+        m_cursorTransaction = 0;
+    } else if (isSelect()) {
         m_cursorTransaction = *transaction.handle();
         m_cursorInWrite = inWrite;
     }
@@ -202,9 +216,10 @@ bool TFbStatement::fetch(QVariantList &row, int readAhead)
             std::rethrow_exception(std::exchange(m_aheadFailure, nullptr));
         if (!m_cursorTransaction || !m_handle)
             return false;
-        if (m_cursorInWrite || readAhead <= 1)
+        if (readAhead <= 1)
             return fetchNow(row);
-        m_attachment->callTogether([&] { this->readAhead(readAhead); });
+        m_attachment->callTogether([&] { this->readAhead(readAhead); },
+                                   m_cursorInWrite ? TFbCallKind::MayWaitForLock : TFbCallKind::Plain);
         if (m_ahead.empty())
             return false;
     }
@@ -246,6 +261,13 @@ bool TFbStatement::fetchNow(QVariantList &row)
         endCursor();
         fail(status);
     }
+    row = readRow();
+    return true;
+}
+
+QVariantList TFbStatement::readRow()
+{
+    QVariantList row;
     row.reserve(m_out->sqld);
     for (int i = 0; i < m_out->sqld; ++i) {
         const XSQLVAR &var = m_out->sqlvar[i];
@@ -263,7 +285,7 @@ bool TFbStatement::fetchNow(QVariantList &row)
             row << FbValue::read(var);
         }
     }
-    return true;
+    return row;
 }
 
 QByteArray TFbStatement::readBlob(ISC_QUAD id)

@@ -41,18 +41,20 @@ public:
     const QString &sql() const { return m_sql; }
     // It returns rows (a select, also one that locks them).
     bool isSelect() const;
+    // It hands back one row of values with its run (a RETURNING clause, a procedure's outputs),
+    // to be fetched like a select's.
+    bool returnsRow() const;
     // It changes data or locks rows, so it needs a read-write transaction.
     bool needsWrite() const;
     int parameterCount() const;
     const QList<TDbColumn> &columns() const { return m_columns; }
 
     // Binds the values in order and runs the statement; a select then stands before its first
-    // row. A select outside a write transaction reads up to readAhead rows with it, in one go.
+    // row, and reads up to readAhead rows with it, in one go.
     void execute(TFbTransaction &transaction, const QVariantList &values, int readAhead = 0);
     // The next row's values; false at the end, which also closes the cursor. When no row read
-    // ahead is left, up to readAhead rows are read in one go, outside a write transaction,
-    // whose reads may wait for a lock and go one at a time. A read that fails after some rows
-    // gives those rows first and throws where the failed row would have come.
+    // ahead is left, up to readAhead rows are read in one go. A read that fails after some
+    // rows gives those rows first and throws where the failed row would have come.
     bool fetch(QVariantList &row, int readAhead = 1);
     // Forgets the rows read ahead and ends the cursor. Never throws.
     void closeCursor();
@@ -74,6 +76,8 @@ private:
     void executeNow(TFbTransaction &transaction);
     // Fetches the next row from the client library.
     bool fetchNow(QVariantList &row);
+    // The values of the output buffers.
+    QVariantList readRow();
     // Fetches up to count rows into m_ahead; a failure after the first row is kept for later.
     void readAhead(int count);
     // Ends the cursor on the server; the rows read ahead stay.
