@@ -2,7 +2,14 @@
 
 #include "data/DbQuery.h"
 
+#include <QLocale>
+
 namespace {
+
+QString shortDate(TDateTime date)
+{
+    return QLocale::system().toString(DateTime::toQDate(date), QLocale::ShortFormat);
+}
 
 // Closed on the given day or earlier.
 bool closedBy(const TDbField &date, TDateTime day)
@@ -20,5 +27,18 @@ TOrderClosure TOrderClosure::of(const TDbQuery &order, bool first, TDateTime tod
     const TDbField productionClosed = order.field(QStringLiteral("ASFERTABG"));
     if (first && closedBy(productionClosed, today))
         return {TKind::ProductionClosed, productionClosed.asDateTime()};
+    return {};
+}
+
+QString TOrderClosure::refusal() const
+{
+    switch (kind) {
+    case TKind::Closed:
+        return QStringLiteral("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(since));
+    case TKind::ProductionClosed:
+        return QStringLiteral("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!").arg(shortDate(since));
+    case TKind::Open:
+        break;
+    }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include "common/DateTime.h"
 
+#include <QString>
+
 class TDbQuery;
 
 // Whether work may still be booked on an order. The first order of a report must still be open
@@ -17,4 +19,6 @@ struct TOrderClosure
 
     // order: the current row of an order query (ASABGESCHL, ASFERTABG).
     static TOrderClosure of(const TDbQuery &order, bool first, TDateTime today);
+    // What the employee reads when work may no longer be booked on the order; empty when open.
+    QString refusal() const;
 };

@@ -2,6 +2,7 @@
 
 #include "data/DbErrors.h"
 #include "data/FbStatement.h"
+#include "data/FbParamBlock.h"
 #include "data/FbStatus.h"
 #include "data/TcpProbe.h"
 
@@ -10,39 +11,12 @@
 #include <QElapsedTimer>
 
 #include <exception>
-
 #include <optional>
 #include <utility>
 
 namespace {
 // The attachment whose callTogether() work runs on this thread: its calls answer directly.
 thread_local const TFbAttachment *t_workingTogether = nullptr;
-
-// A parameter block: a version byte, then items of a tag, a length byte and the value.
-class TParamBlock
-{
-public:
-    explicit TParamBlock(char version) { m_bytes.append(version); }
-    void add(char tag) { m_bytes.append(tag); }
-    void add(char tag, const QByteArray &value)
-    {
-        m_bytes.append(tag);
-        m_bytes.append(char(value.size()));
-        m_bytes.append(value);
-    }
-    void add(char tag, int value)
-    {
-        m_bytes.append(tag);
-        m_bytes.append(char(4));
-        for (int i = 0; i < 4; ++i)
-            m_bytes.append(char((value >> (8 * i)) & 0xff));
-    }
-    const char *data() const { return m_bytes.constData(); }
-    short size() const { return short(m_bytes.size()); }
-
-private:
-    QByteArray m_bytes;
-};
 } // namespace
 
 TFbAttachment::~TFbAttachment()
@@ -54,7 +28,7 @@ void TFbAttachment::attach(const TFbAttachParams &params)
 {
     if (isAttached())
         return;
-    TParamBlock dpb(isc_dpb_version1);
+    TFbParamBlock dpb(isc_dpb_version1);
     dpb.add(isc_dpb_user_name, params.userName.toUtf8());
     dpb.add(isc_dpb_password, params.password.toUtf8());
     dpb.add(isc_dpb_lc_ctype, QByteArray(kCharacterSet));

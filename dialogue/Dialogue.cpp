@@ -15,7 +15,6 @@
 #include "data/DbReadPause.h"
 #include "offline/Backlog.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 
 #include <optional>
@@ -42,11 +41,6 @@ bool canBeKey(const QString &value)
 TDateTime dateTimeOrNone(const TDbField &field)
 {
     return field.isNull() ? -1.0 : field.asDateTime();
-}
-
-QString shortDate(TDateTime date)
-{
-    return QLocale::system().toString(DateTime::toQDate(date), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -310,17 +304,10 @@ void TDialogue::HandleOrder(const QString &value)
     if (!FindOrderOrOffer(value))
         return;
     const bool first = m_state.qu == quAuftrag || m_state.qu == quOffert;
-    const TOrderClosure closure = TOrderClosure::of(DM->tbAuftrag, first, Clock::Date());
-    switch (closure.kind) {
-    case TOrderClosure::TKind::Closed:
-        ShowMessage(QString::fromUtf8("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closure.since)));
+    const QString closed = TOrderClosure::of(DM->tbAuftrag, first, Clock::Date()).refusal();
+    if (!closed.isEmpty()) {
+        ShowMessage(closed);
         return;
-    case TOrderClosure::TKind::ProductionClosed:
-        ShowMessage(QString::fromUtf8("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
-                        .arg(shortDate(closure.since)));
-        return;
-    case TOrderClosure::TKind::Open:
-        break;
     }
     AddCurrentOrder();
     SetQuestion(first && m_state.TABDEZeit ? quAuftragEndeStunden : quAbschluss);

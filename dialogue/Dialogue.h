@@ -150,7 +150,9 @@ private:
 
     // recording (Recording.cpp): the recording operations with the dialogue's fields. A booking
     // ends the dialogue whatever its result; a step returns whether the dialogue goes on.
-    void Report(bool ArbEnde, bool bKeinePause);
+    // Books the report; with asksFirst (TRecorder::Report) true when nothing was booked because
+    // the employee is to be asked first.
+    bool Report(bool ArbEnde, bool bKeinePause, const std::function<bool(double shiftEnd)> &asksFirst = {});
     // The report at the Ja, unless the employee is asked first whether he works on.
     void ReportAtJa(bool keinePause);
     // Whether a Ja shortly after the end of the shift asks whether the employee works on.
@@ -184,6 +186,8 @@ private:
     // Keeps the entry in the backlog; what follows is as after a booking (or a step) made.
     bool Keep(TRecording kind, TJournalEntry entry);
     bool Kept(TRecording kind);
+    // An entry the journal or the backlog did not take is not booked: the employee reads why.
+    bool RefuseUnjournaled(const QString &why);
     // Identifies the employee and tells him what became of his kept bookings.
     void IdentifyAndTell(const QString &value);
     void JournalResult(qint64 entry, TJournalOutcome outcome, const QString &reason);

@@ -118,18 +118,11 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
             throw;
         }
     };
-    const auto refuseUnjournaled = [&] {
-        // Nothing is written that the journal does not hold.
-        zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, *journalFailure));
-        ShowMessage(kJournalFehler);
-        ResetDialogue();
-        return false;
-    };
     if (entry && when == TJournalWhen::BeforeRunning) {
         try {
             journal();
         } catch (const EZmkError &) {
-            return refuseUnjournaled();
+            return RefuseUnjournaled(*journalFailure);
         }
     }
     TRecordingFields fields = m_state;
@@ -147,7 +140,7 @@ bool TDialogue::Record(TRecording kind, std::optional<TJournalEntry> entry,
     } catch (const EZmkError &) {
         if (!journalFailure)
             throw;
-        return refuseUnjournaled();
+        return RefuseUnjournaled(*journalFailure);
     }
     // Nothing was journaled or written: the report waits for the employee's answer.
     if (recorder.askedFirst())
@@ -189,12 +182,18 @@ bool TDialogue::Keep(TRecording kind, TJournalEntry entry)
     try {
         m_backlog->add(std::move(entry));
     } catch (const EZmkError &e) {
-        zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, e.message()));
-        ShowMessage(kJournalFehler);
-        ResetDialogue();
-        return false;
+        return RefuseUnjournaled(e.message());
     }
     return Kept(kind);
+}
+
+bool TDialogue::RefuseUnjournaled(const QString &why)
+{
+    // Nothing is written that the journal does not hold.
+    zmkLog(QStringLiteral("Personalnummer %1 nicht gebucht: %2").arg(m_state.mit, why));
+    ShowMessage(kJournalFehler);
+    ResetDialogue();
+    return false;
 }
 
 bool TDialogue::Kept(TRecording kind)
@@ -236,12 +235,14 @@ void TDialogue::JournalResult(qint64 entry, TJournalOutcome outcome, const QStri
     }
 }
 
-void TDialogue::Report(bool ArbEnde, bool bKeinePause)
+bool TDialogue::Report(bool ArbEnde, bool bKeinePause, const std::function<bool(double shiftEnd)> &asksFirst)
 {
     TJournalEntry entry = JournalEntry(ArbEnde ? TJournalKind::ReportArbEnde : TJournalKind::Report);
     entry.keinePause = bKeinePause;
-    Record(TRecording::Booking, std::move(entry),
-           [&](TRecorder &recorder) { return recorder.Report(ArbEnde, bKeinePause) == TRecorder::Booked; });
+    return Record(
+        TRecording::Booking, std::move(entry),
+        [&](TRecorder &recorder) { return recorder.Report(ArbEnde, bKeinePause, asksFirst) == TRecorder::Booked; },
+        asksFirst ? TJournalWhen::BeforeWriting : TJournalWhen::BeforeRunning);
 }
 
 bool TDialogue::AsksWhetherWorkingOn(double shiftEnd) const
@@ -269,16 +270,7 @@ void TDialogue::ReportAtJa(bool keinePause)
         return;
     }
     // The shift's end is read in the booking's transaction, which ends before the question.
-    TJournalEntry entry = JournalEntry(TJournalKind::Report);
-    entry.keinePause = keinePause;
-    const bool asked = Record(
-        TRecording::Booking, std::move(entry),
-        [&](TRecorder &recorder) {
-            const auto asksFirst = [this](double shiftEnd) { return AsksWhetherWorkingOn(shiftEnd); };
-            return recorder.Report(false, keinePause, asksFirst) == TRecorder::Booked;
-        },
-        TJournalWhen::BeforeWriting);
-    if (asked)
+    if (Report(false, keinePause, [this](double shiftEnd) { return AsksWhetherWorkingOn(shiftEnd); }))
         askWhetherWorkingOn();
 }
 

@@ -28,8 +28,9 @@ std::optional<TDateTime> TServerLink::copyMadeAt()
     return m_madeAt;
 }
 
-bool TServerLink::goOffline(int maxAgeDays)
+bool TServerLink::goOffline()
 {
+    const int maxAgeDays = m_settings.copyMaxAgeDays;
     const std::optional<TDateTime> made = copyMadeAt();
     if (!made || Clock::Now() - *made > maxAgeDays) {
         zmkLog(made ? QStringLiteral("Offline nicht möglich: die lokale Kopie ist älter als %1 Tage").arg(maxAgeDays)

@@ -20,15 +20,14 @@ public:
     TServerLink(TDbConnection &connection, const TOfflineSettings &settings,
                 std::function<void(TDbConnection &)> pointAtServer);
 
-    const TOfflineSettings &settings() const { return m_settings; }
     // Where the server listens, for the knock at its port while offline.
     const QString &host() const { return m_host; }
     int port() const { return m_port; }
     bool isOffline() const { return m_offline; }
 
     // Points the connection at the copy and opens it. False when there is no copy of this
-    // server or it is older than maxAgeDays; the connection then still points at the server.
-    bool goOffline(int maxAgeDays);
+    // server or it is older than the settings allow; the connection then still points at the server.
+    bool goOffline();
     // Points the connection at the server and opens it. A failure points it at the copy again,
     // open, and goes on as the connect's error.
     void goOnline();

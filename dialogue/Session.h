@@ -119,7 +119,8 @@ private:
     // booked one entry at a time.
     void BetweenDialogues();
     void TryOnline();
-    // Books what the backlog has due; false when it stopped at a lost connection.
+    // Books what the backlog has due, one entry after the other; a lost connection turns the
+    // terminal offline.
     void ReplayBacklog();
     void RefreshCopyIfDue();
     void ShowBanner();

@@ -44,7 +44,7 @@ bool TSession::GoOffline()
     if (m_dm->IBCConnection.isWaiting())
         return false;
     m_dm->CloseAllTables();
-    if (!m_link->goOffline(m_link->settings().copyMaxAgeDays))
+    if (!m_link->goOffline())
         return false;
     if (m_dialogue.question() != quPersonalnummer) {
         m_dialogue.ResetDialogue();

@@ -13,14 +13,6 @@ namespace {
 // Where the copy keeps the entitlement that the server reckoned, and the procedure of the same
 // name and signature as the suite's that answers from it: the panel's statement runs unchanged.
 const QString kVacationTable = QStringLiteral("ZMK_URLAUB");
-
-QStringList quoted(const QStringList &names, const QString &prefix = QString())
-{
-    QStringList result;
-    for (const QString &name : names)
-        result << prefix + quotedName(name);
-    return result;
-}
 } // namespace
 
 void TCopyBuilder::build(int today, TDateTime madeAt, const QString &source)
@@ -72,7 +64,7 @@ void TCopyBuilder::build(int today, TDateTime madeAt, const QString &source)
 
 void TCopyBuilder::copyRows(const QString &table, const QStringList &columns, const QString &from, int today)
 {
-    TDbQuery read(m_server, {QStringLiteral("SELECT ") + quoted(columns, QStringLiteral("T.")).join(u','), from});
+    TDbQuery read(m_server, {QStringLiteral("SELECT ") + quotedNames(columns, QStringLiteral("T.")), from});
     read.setParamDate(QStringLiteral("SEIT"), today - kClosedOrderDays);
     read.setParamDate(QStringLiteral("VON"), today - kShiftPlanDays);
     read.setParamDate(QStringLiteral("BIS"), today + kShiftPlanDays);
@@ -80,7 +72,7 @@ void TCopyBuilder::copyRows(const QString &table, const QStringList &columns, co
     for (int i = 0; i < columns.size(); ++i)
         placeholders << QStringLiteral(":C%1").arg(i);
     TDbQuery write(m_copy, {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                .arg(quotedName(table), quoted(columns).join(u','), placeholders.join(u','))});
+                                .arg(quotedName(table), quotedNames(columns), placeholders.join(u','))});
     for (read.open(); !read.eof(); read.next()) {
         for (int i = 0; i < columns.size(); ++i)
             write.setParam(QStringLiteral("C%1").arg(i), read.record().value(i));

@@ -83,6 +83,14 @@ QString quotedName(const QString &name)
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+QString quotedNames(const QStringList &names, const QString &prefix)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << prefix + quotedName(name);
+    return quoted.join(u',');
+}
+
 TTableStructure TTableStructure::read(TDbConnection &server, const QString &table)
 {
     TTableStructure structure;
@@ -159,26 +167,18 @@ QString TTableStructure::createTable() const
     QStringList parts;
     for (const TColumn &column : m_columns)
         parts << quotedName(column.name) + u' ' + column.type + (column.notNull ? QStringLiteral(" NOT NULL") : QString());
-    if (!m_primaryKey.isEmpty()) {
-        QStringList key;
-        for (const QString &column : m_primaryKey)
-            key << quotedName(column);
-        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quotedName(m_primaryKeyName), key.join(u','));
-    }
+    if (!m_primaryKey.isEmpty())
+        parts << QStringLiteral("CONSTRAINT %1 PRIMARY KEY (%2)").arg(quotedName(m_primaryKeyName), quotedNames(m_primaryKey));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(m_name), parts.join(QStringLiteral(", ")));
 }
 
 QStringList TTableStructure::createIndexes() const
 {
     QStringList statements;
-    for (const TIndex &index : m_indexes) {
-        QStringList columns;
-        for (const QString &column : index.columns)
-            columns << quotedName(column);
+    for (const TIndex &index : m_indexes)
         statements << QStringLiteral("CREATE %1%2INDEX %3 ON %4 (%5)")
                           .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
                                index.descending ? QStringLiteral("DESCENDING ") : QString(), quotedName(index.name),
-                               quotedName(m_name), columns.join(u','));
-    }
+                               quotedName(m_name), quotedNames(index.columns));
     return statements;
 }

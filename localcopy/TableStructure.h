@@ -50,3 +50,5 @@ private:
 
 // The identifier in double quotes, as the system tables spell it.
 QString quotedName(const QString &name);
+// The names quoted, each after prefix, separated by commas.
+QString quotedNames(const QStringList &names, const QString &prefix = QString());

@@ -9,7 +9,6 @@
 #include "offline/EntryState.h"
 #include "offline/ReplayView.h"
 
-#include <QLocale>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -19,11 +18,6 @@ const QString TReplay::kNichtGespeichert =
     QStringLiteral("Personalnummer %1: Ihre letzte Buchung ist nicht gebucht, bitte noch einmal buchen.");
 
 namespace {
-
-QString shortDate(TDateTime date)
-{
-    return QLocale::system().toString(DateTime::toQDate(date), QLocale::ShortFormat);
-}
 
 QString timeOfDay(TDateTime moment)
 {
@@ -109,17 +103,10 @@ QString TReplay::Unbookable(const TJournalEntry &entry)
         m_dm.FindOffert(entry.fields.auf.at(i).OfNumm);
         if (m_dm.tbAuftrag.eof())
             return QStringLiteral("Auftragsnummer ungültig");
-        const TOrderClosure closure = TOrderClosure::of(m_dm.tbAuftrag, i == 0, day);
+        const QString closed = TOrderClosure::of(m_dm.tbAuftrag, i == 0, day).refusal();
         m_dm.tbAuftrag.close();
-        switch (closure.kind) {
-        case TOrderClosure::TKind::Closed:
-            return QStringLiteral("Fehler! Dieser Auftrag ist seit %1 abgeschlossen!").arg(shortDate(closure.since));
-        case TOrderClosure::TKind::ProductionClosed:
-            return QStringLiteral("Fehler! Die Fertigung des Auftrags ist seit %1 abgeschlossen!")
-                .arg(shortDate(closure.since));
-        case TOrderClosure::TKind::Open:
-            break;
-        }
+        if (!closed.isEmpty())
+            return closed;
     }
     return {};
 }
