@@ -121,25 +121,26 @@ void TTableStructure::readColumns(TDbConnection &server)
 
 void TTableStructure::readIndexes(TDbConnection &server)
 {
-    // Indexes on expressions are left out: the terminal's reads use none.
-    const QList<QVariantList> indexes = runStatement(
+    // Indexes on expressions are left out: the terminal's reads use none. One row per column
+    // of an index, in the index's order.
+    const QList<QVariantList> segments = runStatement(
         server,
         QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), COALESCE(I.RDB$INDEX_TYPE, 0), "
-                       "TRIM(RC.RDB$CONSTRAINT_TYPE), TRIM(RC.RDB$CONSTRAINT_NAME) "
+                       "TRIM(RC.RDB$CONSTRAINT_TYPE), TRIM(RC.RDB$CONSTRAINT_NAME), TRIM(S.RDB$FIELD_NAME) "
                        "FROM RDB$INDICES I "
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                        "LEFT JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
                        "WHERE I.RDB$RELATION_NAME = ? AND I.RDB$EXPRESSION_BLR IS NULL "
-                       "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 ORDER BY I.RDB$INDEX_NAME"),
+                       "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"),
         {m_name});
-    for (const QVariantList &index : indexes) {
+    for (qsizetype first = 0; first < segments.size();) {
+        const QVariantList &index = segments.at(first);
         const QString indexName = index.value(0).toString();
         QStringList columns;
-        for (const QVariantList &segment :
-             runStatement(server,
-                          QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$INDEX_SEGMENTS "
-                                         "WHERE RDB$INDEX_NAME = ? ORDER BY RDB$FIELD_POSITION"),
-                          {indexName}))
-            columns << segment.value(0).toString();
+        qsizetype next = first;
+        for (; next < segments.size() && segments.at(next).value(0).toString() == indexName; ++next)
+            columns << segments.at(next).value(5).toString();
+        first = next;
         if (index.value(3).toString() == QLatin1String("PRIMARY KEY")) {
             m_primaryKeyName = index.value(4).toString();
             m_primaryKey = columns;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QMap>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -31,6 +32,41 @@ TDateTime madeAt()
 QDate day(int offset)
 {
     return kToday.addDays(offset);
+}
+
+// The indexes and primary keys of a database's user tables by what they are, not by name:
+// "TABLE: [PRIMARY KEY|UNIQUE ][DESCENDING ](COLUMNS)", sorted; the copy's own tables left out.
+QStringList indexShapes(TDbConnection &connection)
+{
+    const QList<QVariantList> rows = runChecked(
+        connection,
+        QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME), TRIM(I.RDB$INDEX_NAME), COALESCE(I.RDB$UNIQUE_FLAG, 0), "
+                       "COALESCE(I.RDB$INDEX_TYPE, 0), TRIM(RC.RDB$CONSTRAINT_TYPE), TRIM(S.RDB$FIELD_NAME) "
+                       "FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                       "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
+                       "LEFT JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                       "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$EXPRESSION_BLR IS NULL "
+                       "AND I.RDB$RELATION_NAME NOT STARTING WITH 'ZMK_' "
+                       "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
+    QMap<QString, QString> shapes;
+    for (const QVariantList &row : rows) {
+        QString &shape = shapes[row.value(1).toString()];
+        if (shape.isEmpty()) {
+            const QString kind = row.value(4).toString() == QLatin1String("PRIMARY KEY") ? QStringLiteral("PRIMARY KEY ")
+                                 : row.value(2).toInt() == 1                               ? QStringLiteral("UNIQUE ")
+                                                                                           : QString();
+            shape = row.value(0).toString() + QStringLiteral(": ") + kind
+                    + (row.value(3).toInt() == 1 ? QStringLiteral("DESCENDING ") : QString()) + u'(';
+        } else {
+            shape += u',';
+        }
+        shape += row.value(5).toString();
+    }
+    QStringList result;
+    for (const QString &shape : std::as_const(shapes))
+        result << shape + u')';
+    result.sort();
+    return result;
 }
 
 QStringList column(const QList<QVariantList> &rows)
@@ -198,6 +234,22 @@ void TstLocalCopy::copyHoldsWhatTheTerminalReads()
         readCopy(QStringLiteral("select ZEAUFZDAT, ZEBEMER from ZEITERFA order by ZEAUFZDAT"));
     const QList<QVariantList> expectedBookings = {{day(-2), QVariant()}, {day(0), QStringLiteral("Ränder entgratet")}};
     QCOMPARE(bookings, expectedBookings);
+
+    // The copy's tables are indexed as the server's: the copied tables' indexes and keys alike.
+    TDbConnection copied;
+    copy->configure(copied);
+    copied.open();
+    const QStringList copyIndexes = indexShapes(copied);
+    copied.close();
+    QStringList tables;
+    for (const QString &shape : copyIndexes)
+        tables << shape.section(u':', 0, 0);
+    QStringList sourceIndexes;
+    for (const QString &shape : indexShapes(source->connection()))
+        if (tables.contains(shape.section(u':', 0, 0)))
+            sourceIndexes << shape;
+    QVERIFY(copyIndexes.size() > 5);
+    QCOMPARE(copyIndexes, sourceIndexes);
     QCOMPARE(readCopy(QStringLiteral("select count(*) from MIZEIT")).value(0).value(0).toInt(), 0);
     QCOMPARE(readCopy(QStringLiteral("select WERT from INIFILE where SECTION = 'DEF_LOHN' and NAME = 'BDETOLENDE'"))
                  .value(0)
