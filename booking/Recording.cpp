@@ -4,6 +4,7 @@
 #include "booking/NightFrame.h"
 #include "booking/PeriodSplit.h"
 #include "booking/RecordingView.h"
+#include "booking/RecordingViewQueue.h"
 #include "booking/Zeiterfassung.h"
 #include "common/Clock.h"
 #include "common/Log.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -50,7 +52,7 @@ int truncatedMinutes(double hours)
 } // namespace
 
 TRecorder::TRecorder(TDM &dm, TRecordingFields &fields, TRecordingView &view)
-    : m_dm(dm), m_f(fields), m_view(view)
+    : m_dm(dm), m_f(fields), m_view(&view)
 {
 }
 
@@ -100,19 +102,19 @@ void TRecorder::ShowInsertResult(int result, const QString &exceptionText)
 {
     switch (result) {
     case TZeiterfassung::KeinDienstplan:
-        m_view.ShowMessage(QStringLiteral("Ihr Dienstplan existiert nicht !"));
+        m_view->ShowMessage(QStringLiteral("Ihr Dienstplan existiert nicht !"));
         break;
     case TZeiterfassung::KeineSchicht:
-        m_view.ShowMessage(QStringLiteral("Die Schicht existiert nicht !"));
+        m_view->ShowMessage(QStringLiteral("Die Schicht existiert nicht !"));
         break;
     case TZeiterfassung::Ueberschneidung:
-        m_view.ShowMessage(QStringLiteral("Für diese Zeit existieren bereits Zeiterfassungseinträge !"));
+        m_view->ShowMessage(QStringLiteral("Für diese Zeit existieren bereits Zeiterfassungseinträge !"));
         break;
     case TZeiterfassung::ErsetzteBuchungFehlt:
-        m_view.ShowMessage(QStringLiteral("Zeiterfa - Edit - Fehler! "));
+        m_view->ShowMessage(QStringLiteral("Zeiterfa - Edit - Fehler! "));
         break;
     case TZeiterfassung::Fehler:
-        m_view.ShowMessage(QStringLiteral("Zeiterfa - Exception ! ") + exceptionText);
+        m_view->ShowMessage(QStringLiteral("Zeiterfa - Exception ! ") + exceptionText);
         break;
     default:
         break;
@@ -141,7 +143,7 @@ bool TRecorder::BookWorkPeriod(bool ArbEnde, bool bKeinePause, TDateTime tatStar
         const double stunden = (m_f.ScanZeit - tatStart) * 24;
         if (stunden >= 0 && stunden <= ze.RundungsSpielraum(arbBeginn, ArbEnde))
             return true;
-        m_view.ShowMessage(kNichtBuchbar.arg(dayAndTime(tatStart), dayAndTime(m_f.ScanZeit)));
+        m_view->ShowMessage(kNichtBuchbar.arg(dayAndTime(tatStart), dayAndTime(m_f.ScanZeit)));
         return false;
     }
 
@@ -200,7 +202,7 @@ std::optional<double> TRecorder::GetShiftEnd()
     if (!Run([&] { ende = ShiftEnd(missing); }))
         return std::nullopt;
     if (!missing.isEmpty())
-        m_view.ShowMessageBox(missing);
+        m_view->ShowMessageBox(missing);
     return ende;
 }
 
@@ -256,10 +258,10 @@ bool TRecorder::Run(const std::function<void()> &operation)
         operation();
         return true;
     } catch (const EDbCommitUnknown &) {
-        m_view.ShowUnsettled(kUngewiss);
+        m_view->ShowUnsettled(kUngewiss);
         return false;
     } catch (const EDbError &e) {
-        m_view.ShowMessage(e.message());
+        m_view->ShowMessage(e.message());
         return false;
     }
 }
@@ -281,7 +283,7 @@ TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResu
         try {
             const int left = std::max(1, lockTimeout - int(waited.elapsed() / 1000));
             TDbTransaction transaction(m_dm.IBCConnection, left);
-            const TReportResult result = write();
+            const TReportResult result = WriteTogether(write);
             // The booking engine reports its errors as results; a broken link among them has
             // dropped the connection.
             if (!m_dm.IBCConnection.isConnected())
@@ -297,13 +299,26 @@ TRecorder::TReportResult TRecorder::WriteRetried(const std::function<TReportResu
             // The other terminal has finished by now: a fresh transaction sees what it wrote.
             if (attempt == kAttempts || waited.elapsed() >= lockTimeout * 1000) {
                 zmkLog(QStringLiteral("Personalnummer %1: %2").arg(m_f.mit, e.message()));
-                m_view.ShowMessage(kGleichzeitig);
+                m_view->ShowMessage(kGleichzeitig);
                 return WriteFailed;
             }
             // A short random moment apart, two terminals that clashed do not clash again.
             QThread::msleep(QRandomGenerator::global()->bounded(5, 50));
         }
     }
+}
+
+TRecorder::TReportResult TRecorder::WriteTogether(const std::function<TReportResult()> &write)
+{
+    TRecordingViewQueue queued;
+    TRecordingView *const view = std::exchange(m_view, &queued);
+    const auto show = qScopeGuard([&] {
+        m_view = view;
+        queued.showIn(*view);
+    });
+    TReportResult result = WriteFailed;
+    m_dm.IBCConnection.together([&] { result = write(); }, TFbCallKind::MayWaitForLock);
+    return result;
 }
 
 bool TRecorder::WriteStateAtOnce(const std::function<void()> &write)
@@ -319,7 +334,7 @@ TRecorder::TReportResult TRecorder::WriteState(const std::function<void()> &writ
     } catch (const EDbTransactionEnded &) {
         throw;
     } catch (const std::exception &) {
-        m_view.ShowMessage(kSchreibfehler);
+        m_view->ShowMessage(kSchreibfehler);
         return WriteFailed;
     }
 }
@@ -381,7 +396,7 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause,
         // A repeated attempt starts from the entered break, not from one cut by the first.
         m_f.PausenDauer = pausenDauer;
         if (!LockEmployee(m_f.MiTatStart)) {
-            m_view.ShowMessage(kAnderesTerminal);
+            m_view->ShowMessage(kAnderesTerminal);
             return Refused;
         }
         m_dm.tbMitarbei.findKey({m_f.mit});
@@ -398,9 +413,9 @@ TRecorder::TReportResult TRecorder::Report(bool ArbEnde, bool bKeinePause,
     });
     m_askedFirst = result == AskFirst;
     if (!missingShift.isEmpty())
-        m_view.ShowMessageBox(missingShift);
+        m_view->ShowMessageBox(missingShift);
     if (result == Booked)
-        m_view.ShowThankYou();
+        m_view->ShowThankYou();
     return result;
 }
 
@@ -419,12 +434,12 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
     m_change.emplace(-1.0, at);
     const TReportResult result = WriteAtOnce([&] {
         if (!LockEmployee(-1.0)) {
-            m_view.ShowMessage(kAnderesTerminal);
+            m_view->ShowMessage(kAnderesTerminal);
             return Refused;
         }
         // An arrival that another program recorded, or is recording, would be a second one.
         if (HasOpenArrival(at)) {
-            m_view.ShowMessage(kOffenesKommen);
+            m_view->ShowMessage(kOffenesKommen);
             return Refused;
         }
         return WriteState([&] {
@@ -444,7 +459,7 @@ bool TRecorder::ClockIn(bool manuell, TDateTime at)
         });
     });
     if (result == Booked)
-        m_view.ShowThankYou();
+        m_view->ShowThankYou();
     return result == Booked;
 }
 

@@ -92,6 +92,11 @@ private:
     // the same planned-hours rows, and a transaction that began before another's commit clashes
     // with it however short both are. Still clashing, the write fails with kGleichzeitig.
     TReportResult WriteRetried(const std::function<TReportResult()> &write);
+    // Runs write in the running transaction in one hand-over to the attachment's thread
+    // (TDbConnection::together): a write makes a dozen round trips, and handing each over and
+    // back would cost two thread wake-ups apiece. What write shows is shown once it has
+    // returned, on the window's thread.
+    TReportResult WriteTogether(const std::function<TReportResult()> &write);
     // Locks the employee's row; false when the employee's activity start is no longer
     // MiTatStart (-1: not at work), because another terminal recorded meanwhile.
     bool LockEmployee(TDateTime MiTatStart);
@@ -122,7 +127,8 @@ private:
 
     TDM &m_dm;
     TRecordingFields &m_f;
-    TRecordingView &m_view;
+    // While a write runs on the attachment's thread, a queue of what it shows.
+    TRecordingView *m_view;
     // What the running booking does to the employee's activity start, for unsettled().
     std::optional<std::pair<TDateTime, TDateTime>> m_change;
     std::optional<TUnsettledBooking> m_unsettled;

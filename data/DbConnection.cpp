@@ -5,6 +5,7 @@
 #include "data/ServerClock.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 const QString &TDbConnection::kKeineVerbindung = DbText::kKeineVerbindung;
@@ -136,7 +137,44 @@ void TDbConnection::failed(const EDbError &error)
         return;
     if (m_attachment.callsSinceMark() == 1)
         m_lostOnFirstCall = true;
+    // The attachment's thread is inside together()'s work, which the drop would pull the
+    // attachment from under.
+    if (m_together) {
+        m_dropWhenBack = true;
+        return;
+    }
     drop();
+}
+
+void TDbConnection::together(const std::function<void()> &work, TFbCallKind kind)
+{
+    requireConnected();
+    std::exception_ptr failure;
+    const auto back = [this] {
+        m_together = false;
+        if (m_dropWhenBack.exchange(false))
+            drop();
+    };
+    m_together = true;
+    try {
+        m_attachment.callTogether(
+            [&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            kind);
+    } catch (const EDbError &e) {
+        // The wait itself failed: no answer in time, or the write's lock timeout used up.
+        back();
+        failed(e);
+        throw;
+    }
+    back();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TDbConnection::requireConnected() const

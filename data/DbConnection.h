@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -67,7 +69,8 @@ public:
     void open();
     // Never while a call is waited for: that call still needs the connection.
     void close();
-    bool isConnected() const { return m_attachment.isAttached(); }
+    // False too once work run together() has lost the link, before the drop that follows it.
+    bool isConnected() const { return m_attachment.isAttached() && !m_dropWhenBack.load(std::memory_order_relaxed); }
     // Seconds one call, or one step, to a server may take before the link counts as lost: the
     // connect timeout, or more where a locked row may be waited for; 0 for no bound.
     int answerTimeout() const;
@@ -156,6 +159,13 @@ public:
         return guarded(std::forward<F>(work));
     }
 
+    // Runs work that makes many calls, such as every statement of a write, in one hand-over to
+    // the attachment's thread on a server (TFbAttachment::callTogether), bounded like one call
+    // of its kind. The work runs on that thread: it may use this connection's datasets and plain
+    // data, nothing of the windows. A link it loses drops the connection once it has returned;
+    // meanwhile isConnected() tells false. What it throws is thrown here.
+    void together(const std::function<void()> &work, TFbCallKind kind = TFbCallKind::Plain);
+
 signals:
     void afterConnect();
     void afterDisconnect();
@@ -196,4 +206,9 @@ private:
     bool m_stopped = false;
     // Connected to a server, its clock not yet read.
     bool m_clockPending = false;
+    // Work run by together() is under way on the attachment's thread.
+    bool m_together = false;
+    // That work lost the link: the connection is dropped once it has returned. Read by
+    // isConnected() on either thread.
+    std::atomic<bool> m_dropWhenBack{false};
 };
