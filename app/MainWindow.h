@@ -78,6 +78,14 @@ protected:
 private:
     // The start-up of the session, once the window is on the screen.
     void StartSession();
+    // The message and thank-you windows (MainWindowView.cpp).
+    TfrmNachricht &Nachricht();
+    TFrmDanke &Danke();
+    // The input field takes the focus back when a message is acknowledged.
+    void ListenToNachricht();
+    // A dialog that reads on the connection, made on first use; none without a connection.
+    template <class TDialog> TDialog *ConnectionDialog(TDialog *&dialog);
+    template <class TDialog> TDialog *OwnDialog(TDialog *dialog);
     // layout (MainWindowLayout.cpp)
     void CreateControls();
     // The banner: the gradient, the question on it and the countdown warning above it.
@@ -207,8 +215,12 @@ private:
     QList<TAnchoredControl> m_anchored;
 
     // The search and free-text dialogs work on the data module's connection: unless they were
-    // handed in, they are created with the data module and released before it.
+    // handed in, they are made on first use and released before it.
     std::vector<std::unique_ptr<QWidget>> m_connectionDialogs;
+    TDbConnection *m_dialogConnection = nullptr;
+    // The message and thank-you windows, made on first use unless they were handed in.
+    std::unique_ptr<TfrmNachricht> m_ownNachricht;
+    std::unique_ptr<TFrmDanke> m_ownDanke;
 
     TMainWindowServices m_services;
     std::unique_ptr<TSession> m_session;

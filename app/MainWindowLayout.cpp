@@ -8,6 +8,7 @@
 #include "app/InputEdit.h"
 #include "app/PaintBox.h"
 #include "dialogue/Session.h"
+#include "dialogs/fDanke.h"
 #include "dialogs/fNachricht.h"
 
 #include <QApplication>
@@ -77,17 +78,23 @@ TfrmMain::TfrmMain(const QStringList &arguments, const TMainWindowServices &serv
     resize(kDesignSize);
     m_designSize = kDesignSize;
 
-    CreateControls();
-    DrawMessageBackground();
+    // The session begins the connect, which goes on while the controls are built.
     m_session = std::make_unique<TSession>(arguments, m_services.iniFolder, m_services.powerOff,
                                            static_cast<ISessionView &>(*this), static_cast<IDialogueView &>(*this));
+    CreateControls();
+    DrawMessageBackground();
     for (QPushButton *b : {btKeybB, btKeybM, btKeybT, btKeybH})
         b->setVisible(m_session->options().Trevalmund);
     if (m_services.nachricht)
-        connect(m_services.nachricht, &TfrmNachricht::acknowledged, this, [this] {
-            activateWindow();
-            edInput->setFocus();
-        });
+        ListenToNachricht();
+}
+
+void TfrmMain::ListenToNachricht()
+{
+    connect(m_services.nachricht, &TfrmNachricht::acknowledged, this, [this] {
+        activateWindow();
+        edInput->setFocus();
+    });
 }
 
 TfrmMain::~TfrmMain()

@@ -111,14 +111,37 @@ void TfrmMain::SetInput(const QString &text)
     edInput->setText(text);
 }
 
+TfrmNachricht &TfrmMain::Nachricht()
+{
+    if (!m_services.nachricht) {
+        m_ownNachricht = std::make_unique<TfrmNachricht>();
+        // The program ends with the main window, even while the message window is showing.
+        m_ownNachricht->setAttribute(Qt::WA_QuitOnClose, false);
+        m_services.nachricht = m_ownNachricht.get();
+        ListenToNachricht();
+    }
+    return *m_services.nachricht;
+}
+
+TFrmDanke &TfrmMain::Danke()
+{
+    if (!m_services.danke) {
+        m_ownDanke = std::make_unique<TFrmDanke>();
+        m_ownDanke->setAttribute(Qt::WA_QuitOnClose, false);
+        m_services.danke = m_ownDanke.get();
+    }
+    return *m_services.danke;
+}
+
 void TfrmMain::ShowMessage(const QString &text)
 {
-    m_services.nachricht->SetNachricht(text);
+    Nachricht().SetNachricht(text);
 }
 
 bool TfrmMain::AcknowledgeMessage()
 {
-    if (!m_services.nachricht->IsShown())
+    // A message window not made yet has shown nothing.
+    if (!m_services.nachricht || !m_services.nachricht->IsShown())
         return false;
     m_services.nachricht->Acknowledge();
     return true;
@@ -137,27 +160,49 @@ void TfrmMain::ShowMessageBox(TMessageIcon icon, const QString &text)
 
 void TfrmMain::ShowThankYou()
 {
-    m_services.danke->exec();
+    Danke().exec();
 }
 
 std::optional<QString> TfrmMain::SearchActivity()
 {
-    return searchedKey(m_services.searchTat);
+    return searchedKey(ConnectionDialog(m_services.searchTat));
 }
 
 std::optional<QString> TfrmMain::SearchOrder()
 {
-    return searchedKey(m_services.searchAuftrag);
+    return searchedKey(ConnectionDialog(m_services.searchAuftrag));
 }
 
 std::optional<QString> TfrmMain::SearchOffer()
 {
-    return searchedKey(m_services.searchOffert);
+    return searchedKey(ConnectionDialog(m_services.searchOffert));
 }
 
 void TfrmMain::EditText(QString &text)
 {
-    m_services.memo->GetMemo(text);
+    if (!m_services.memo && m_dialogConnection) {
+        TFrmSearchKunde *kunde = nullptr;
+        TFrmSearchLieferant *lieferant = nullptr;
+        TFrmSearchMitarbeiter *mitarbeiter = nullptr;
+        TFrmSearchOffert *offert = nullptr;
+        m_services.memo = OwnDialog(new TFrmMemo(*ConnectionDialog(kunde), *ConnectionDialog(lieferant),
+                                                 *ConnectionDialog(mitarbeiter), *ConnectionDialog(offert)));
+    }
+    if (m_services.memo)
+        m_services.memo->GetMemo(text);
+}
+
+template <class TDialog> TDialog *TfrmMain::ConnectionDialog(TDialog *&dialog)
+{
+    if (!dialog && m_dialogConnection)
+        dialog = OwnDialog(new TDialog(*m_dialogConnection));
+    return dialog;
+}
+
+template <class TDialog> TDialog *TfrmMain::OwnDialog(TDialog *dialog)
+{
+    m_connectionDialogs.emplace_back(dialog);
+    return dialog;
 }
 
 void TfrmMain::StartIdleTimer()
@@ -203,23 +248,8 @@ void TfrmMain::ShowConnected(bool connected)
 
 void TfrmMain::CreateConnectionDialogs(TDbConnection &connection)
 {
-    const auto own = [this](auto *dialog) {
-        m_connectionDialogs.emplace_back(dialog);
-        return dialog;
-    };
-    if (!m_services.searchTat)
-        m_services.searchTat = own(new TFrmSearchTat(connection));
-    if (!m_services.searchAuftrag)
-        m_services.searchAuftrag = own(new TFrmSearchAuftrag(connection));
-    if (!m_services.searchOffert)
-        m_services.searchOffert = own(new TFrmSearchOffert(connection));
-    if (!m_services.memo) {
-        auto *kunde = own(new TFrmSearchKunde(connection));
-        auto *lieferant = own(new TFrmSearchLieferant(connection));
-        auto *mitarbeiter = own(new TFrmSearchMitarbeiter(connection));
-        auto *offert = own(new TFrmSearchOffert(connection));
-        m_services.memo = own(new TFrmMemo(*kunde, *lieferant, *mitarbeiter, *offert));
-    }
+    // Each is made when it is first opened: the start-up has better things to do.
+    m_dialogConnection = &connection;
 }
 
 void TfrmMain::ReleaseConnectionDialogs()
@@ -235,9 +265,10 @@ void TfrmMain::ReleaseConnectionDialogs()
         if (w == m_services.memo)
             m_services.memo = nullptr;
     }
-    // The free-text dialog refers to its searches: it goes first.
+    // The free-text dialog refers to its searches, which were made before it: it goes first.
     while (!m_connectionDialogs.empty())
         m_connectionDialogs.pop_back();
+    m_dialogConnection = nullptr;
 }
 
 bool TfrmMain::IsShown() const

@@ -4,8 +4,6 @@
 #include "common/Log.h"
 #include "common/ProgramEnd.h"
 #include "data/FbCallThread.h"
-#include "dialogs/fDanke.h"
-#include "dialogs/fNachricht.h"
 #include "journal/JournalCommand.h"
 #include "platform/LogindPowerOff.h"
 #include "platform/TerminationSignals.h"
@@ -30,31 +28,27 @@ int main(int argc, char *argv[])
     zmkLog(QStringLiteral("Start, Version ") + programVersion());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &ProgramEnd::logEnd);
 
-    TLogindPowerOff powerOff;
-    TfrmNachricht nachricht;
-    TFrmDanke danke;
-    // The program ends with the main window, even while the message window is showing.
-    nachricht.setAttribute(Qt::WA_QuitOnClose, false);
-    danke.setAttribute(Qt::WA_QuitOnClose, false);
+    {
+        TLogindPowerOff powerOff;
+        TMainWindowServices services;
+        services.powerOff = &powerOff;
+        // The message and thank-you windows and the dialogs are made by the main window when they
+        // are first needed: the start-up goes on to the connect at once.
 
-    TMainWindowServices services;
-    services.powerOff = &powerOff;
-    services.nachricht = &nachricht;
-    services.danke = &danke;
-    // The search and free-text dialogs need the database connection, which the main window
-    // creates when it is shown; it creates them with it.
-
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-    TfrmMain frmMain(arguments, services);
-    // A service stop or Ctrl+C ends the terminal as its close time does.
-    TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, [&frmMain](int signal) {
-        ProgramEnd::note(TEndCause::Signal, TTerminationSignals::name(signal));
-        frmMain.RequestClose();
-    });
-    frmMain.show();
-    QApplication::exec();
+        QStringList arguments = QApplication::arguments();
+        arguments.removeFirst();
+        TfrmMain frmMain(arguments, services);
+        // A service stop or Ctrl+C ends the terminal as its close time does.
+        TTerminationSignals termination;
+        QObject::connect(&termination, &TTerminationSignals::requested, &frmMain, [&frmMain](int signal) {
+            ProgramEnd::note(TEndCause::Signal, TTerminationSignals::name(signal));
+            frmMain.RequestClose();
+        });
+        frmMain.show();
+        QApplication::exec();
+        // The window goes before the question below: with it its session, which may leave a
+        // connect begun ahead to its thread.
+    }
     // The status tells the kiosk's service manager whether to start the terminal again.
     const int status = ProgramEnd::exitStatus();
     // A call given up on a silent server may still run on its thread, and the client library's

@@ -33,18 +33,8 @@ void TDbConnection::open()
         return;
     if (m_stopped)
         throw EDbConnectFailed(kKeineVerbindung, QStringLiteral("the program ends"));
-    TFbAttachParams params;
-    params.database = m_database;
-    params.server = m_server;
-    bool portOk = false;
-    const int portNumber = m_port.toInt(&portOk);
-    params.port = portOk ? portNumber : 3050;
-    params.userName = m_userName;
-    params.password = m_password;
-    params.connectTimeout = m_server.isEmpty() ? 0 : m_connectTimeout;
-    params.answerTimeout = answerTimeout();
     try {
-        m_attachment.attach(params);
+        m_attachment.attach(attachParams());
     } catch (const EDbConnectFailed &e) {
         zmkLog(QStringLiteral("Verbindung fehlgeschlagen: ") + e.detail());
         throw;
@@ -55,6 +45,27 @@ void TDbConnection::open()
     // Read with the first transaction that follows: one of its own would cost the server a
     // transaction and its round trips at every connect.
     m_clockPending = !m_server.isEmpty();
+}
+
+void TDbConnection::openAhead()
+{
+    if (!isConnected() && !m_stopped)
+        m_attachment.attachAhead(attachParams());
+}
+
+TFbAttachParams TDbConnection::attachParams() const
+{
+    TFbAttachParams params;
+    params.database = m_database;
+    params.server = m_server;
+    bool portOk = false;
+    const int portNumber = m_port.toInt(&portOk);
+    params.port = portOk ? portNumber : 3050;
+    params.userName = m_userName;
+    params.password = m_password;
+    params.connectTimeout = m_server.isEmpty() ? 0 : m_connectTimeout;
+    params.answerTimeout = answerTimeout();
+    return params;
 }
 
 void TDbConnection::close()

@@ -67,6 +67,10 @@ public:
     // database and the engine's text as detail, also when the server does not answer within
     // the connect timeout.
     void open();
+    // Begins the connect that the next open() completes and returns at once, so that the
+    // caller builds its window meanwhile. The connect's bound counts from here; its failure is
+    // open()'s.
+    void openAhead();
     // Never while a call is waited for: that call still needs the connection.
     void close();
     // False too once work run together() has lost the link, before the drop that follows it.
@@ -171,6 +175,7 @@ signals:
     void afterDisconnect();
 
 private:
+    TFbAttachParams attachParams() const;
     // Forgets the attachment and its state; the next open() attaches afresh.
     void drop();
     void failed(const EDbError &error);

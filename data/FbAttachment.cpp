@@ -24,71 +24,110 @@ TFbAttachment::~TFbAttachment()
     detach();
 }
 
+struct TFbAttachment::TAttachJob
+{
+    bool onServer = false;
+    QString host;
+    int port = 0;
+    int connectTimeout = 0;
+    QByteArray path;
+    QByteArray dpb;
+    std::optional<QString> unreachable;
+    TFbStatus status;
+    isc_db_handle handle = 0;
+};
+
+namespace {
+constexpr int kLeaveMs = 1000;
+} // namespace
+
 void TFbAttachment::attach(const TFbAttachParams &params)
 {
     if (isAttached())
         return;
+    std::optional<TAttaching> ahead;
+    if (m_ahead && m_ahead->params == params)
+        ahead = std::exchange(m_ahead, std::nullopt);
+    else if (m_ahead)
+        dropAhead();
+    m_broken = false;
+    m_ending = false;
+    m_lockBudgetMs.reset();
+    m_answerTimeoutMs = params.server.isEmpty() ? 0 : params.answerTimeout * 1000;
+    if (ahead) {
+        finishAttach(*ahead);
+        return;
+    }
+    if (params.server.isEmpty()) {
+        // The embedded engine answers in the caller's thread.
+        const TAttaching attaching = beginAttach(params);
+        TAttachJob &job = *attaching.job;
+        isc_attach_database(job.status.vector(), 0, job.path.constData(), &job.handle, short(job.dpb.size()),
+                            job.dpb.constData());
+        if (job.status.failed())
+            throw EDbConnectFailed(DbText::kKeineVerbindung, job.status.text());
+        m_handle = job.handle;
+        return;
+    }
+    m_thread = std::make_unique<TFbCallThread>();
+    finishAttach(beginAttach(params));
+}
+
+void TFbAttachment::attachAhead(const TFbAttachParams &params)
+{
+    if (isAttached() || m_ahead)
+        return;
+    m_thread = std::make_unique<TFbCallThread>();
+    m_ahead = beginAttach(params);
+}
+
+TFbAttachment::TAttaching TFbAttachment::beginAttach(const TFbAttachParams &params)
+{
     TFbParamBlock dpb(isc_dpb_version1);
     dpb.add(isc_dpb_user_name, params.userName.toUtf8());
     dpb.add(isc_dpb_password, params.password.toUtf8());
     dpb.add(isc_dpb_lc_ctype, QByteArray(kCharacterSet));
     if (params.connectTimeout > 0)
         dpb.add(isc_dpb_connect_timeout, params.connectTimeout);
-    m_broken = false;
-    m_ending = false;
-    m_lockBudgetMs.reset();
-    if (params.server.isEmpty()) {
-        const QByteArray path = params.database.toLocal8Bit();
-        TFbStatus status;
-        isc_attach_database(status.vector(), 0, path.constData(), &m_handle, dpb.size(), dpb.data());
-        if (status.failed()) {
-            m_handle = 0;
-            throw EDbConnectFailed(DbText::kKeineVerbindung, status.text());
-        }
-        return;
-    }
-    const QByteArray path =
-        QStringLiteral("%1/%2:%3").arg(params.server).arg(params.port).arg(params.database).toLocal8Bit();
-    m_answerTimeoutMs = params.answerTimeout * 1000;
-    attachOnThread(params, path, QByteArray(dpb.data(), dpb.size()));
-}
-
-void TFbAttachment::attachOnThread(const TFbAttachParams &params, const QByteArray &path, const QByteArray &dpb)
-{
-    // Before the attach there is no handle to abort it by: a late attach is left to its
-    // thread, so the call owns all it touches.
-    struct TAttach
-    {
-        QString host;
-        int port = 0;
-        int connectTimeout = 0;
-        QByteArray path;
-        QByteArray dpb;
-        std::optional<QString> unreachable;
-        TFbStatus status;
-        isc_db_handle handle = 0;
-    };
-    auto job = std::make_shared<TAttach>();
+    auto job = std::make_shared<TAttachJob>();
+    job->onServer = !params.server.isEmpty();
     job->host = params.server;
     job->port = params.port;
     job->connectTimeout = params.connectTimeout;
-    job->path = path;
-    job->dpb = dpb;
-    // The client bounds the connect itself; the deadline only catches what it lets through.
-    const int deadlineMs = params.connectTimeout > 0 ? (params.connectTimeout + 1) * 1000 : m_answerTimeoutMs;
-    m_thread = std::make_unique<TFbCallThread>();
-    const auto outcome = m_thread->run(
-        [job] {
-            if (job->connectTimeout > 0) {
-                job->unreachable = probeTcp(job->host, job->port, job->connectTimeout);
-                if (job->unreachable)
-                    return;
-            }
-            isc_attach_database(job->status.vector(), 0, job->path.constData(), &job->handle, short(job->dpb.size()),
-                                job->dpb.constData());
-        },
-        deadlineMs);
+    job->path = job->onServer
+                    ? QStringLiteral("%1/%2:%3").arg(params.server).arg(params.port).arg(params.database).toLocal8Bit()
+                    : params.database.toLocal8Bit();
+    job->dpb = QByteArray(dpb.data(), dpb.size());
+    TAttaching attaching{params, job, 0, QDeadlineTimer(QDeadlineTimer::Forever)};
+    if (job->onServer) {
+        // The client bounds the connect itself; the bound only catches what it lets through.
+        attaching.boundMs = params.connectTimeout > 0 ? (params.connectTimeout + 1) * 1000 : params.answerTimeout * 1000;
+        if (attaching.boundMs > 0)
+            attaching.deadline = QDeadlineTimer(attaching.boundMs);
+    }
+    if (!m_thread)
+        return attaching;
+    m_thread->post([job] {
+        if (job->onServer && job->connectTimeout > 0) {
+            job->unreachable = probeTcp(job->host, job->port, job->connectTimeout);
+            if (job->unreachable)
+                return;
+        }
+        isc_attach_database(job->status.vector(), 0, job->path.constData(), &job->handle, short(job->dpb.size()),
+                            job->dpb.constData());
+    });
+    return attaching;
+}
+
+void TFbAttachment::finishAttach(const TAttaching &attaching)
+{
+    const TFbAttachParams &params = attaching.params;
+    const std::shared_ptr<TAttachJob> job = attaching.job;
+    const int deadlineMs =
+        attaching.deadline.isForever() ? 0 : int(std::max<qint64>(1, attaching.deadline.remainingTime()));
+    const auto outcome = m_thread->waitFor(deadlineMs);
     if (outcome != TFbCallThread::TOutcome::Done) {
+        // Before the attach there is no handle to abort it by: a late attach is left to its thread.
         m_thread->abandon([job] {
             TFbStatus ignored;
             if (job->handle)
@@ -100,7 +139,7 @@ void TFbAttachment::attachOnThread(const TFbAttachParams &params, const QByteArr
                                    ? QStringLiteral("Der Server %1:%2 antwortet nicht (%3 ms)")
                                          .arg(params.server)
                                          .arg(params.port)
-                                         .arg(deadlineMs)
+                                         .arg(attaching.boundMs)
                                    : QStringLiteral("Warten abgebrochen"));
     }
     if (job->unreachable || job->status.failed()) {
@@ -108,10 +147,31 @@ void TFbAttachment::attachOnThread(const TFbAttachParams &params, const QByteArr
         throw EDbConnectFailed(DbText::kKeineVerbindung, job->unreachable ? *job->unreachable : job->status.text());
     }
     m_handle = job->handle;
+    // The embedded engine answers in the caller's thread from now on.
+    if (!job->onServer)
+        m_thread.reset();
+}
+
+void TFbAttachment::dropAhead()
+{
+    const std::shared_ptr<TAttachJob> job = std::exchange(m_ahead, std::nullopt)->job;
+    const auto detachJob = [job] {
+        TFbStatus ignored;
+        if (job->handle)
+            isc_detach_database(ignored.vector(), &job->handle);
+    };
+    // An attach still under way is left to its thread, which detaches when it has come.
+    if (m_thread->isWaiting())
+        m_thread->abandon(detachJob);
+    else if (m_thread->run(detachJob, kLeaveMs) != TFbCallThread::TOutcome::Done)
+        m_thread->abandon({});
+    m_thread.reset();
 }
 
 void TFbAttachment::detach()
 {
+    if (m_ahead)
+        dropAhead();
     if (!isAttached())
         return;
     if (isWaiting())
@@ -140,7 +200,6 @@ void TFbAttachment::leave()
     };
     auto job = std::make_shared<TDetach>();
     job->handle = std::exchange(m_handle, 0);
-    constexpr int kLeaveMs = 1000;
     if (m_thread->run([job] { isc_detach_database(job->status.vector(), &job->handle); }, kLeaveMs)
         != TFbCallThread::TOutcome::Done)
         m_thread->abandon({});

@@ -35,6 +35,8 @@ struct TFbAttachParams
     // Seconds one call to a server may take before the link counts as lost, 0 for no bound.
     // It covers the wait for a locked row.
     int answerTimeout = 0;
+
+    bool operator==(const TFbAttachParams &) const = default;
 };
 
 // What a call may wait for besides the server's answer.
@@ -65,8 +67,13 @@ public:
     TFbAttachment(const TFbAttachment &) = delete;
     TFbAttachment &operator=(const TFbAttachment &) = delete;
 
-    // Throws EDbConnectFailed with the engine's text as detail.
+    // Throws EDbConnectFailed with the engine's text as detail. Takes over the attach that
+    // attachAhead() began with the same parameters.
     void attach(const TFbAttachParams &params);
+    // Begins the attach on a thread of its own and returns at once, so that the caller does
+    // other work meanwhile; attach() then waits for it within the attach's own bound, counted
+    // from now. Nothing when attached or attaching already.
+    void attachAhead(const TFbAttachParams &params);
     // Rolls back the transactions still running, releases the statements and detaches. Never
     // throws. After stopWaiting() or an aborted call nothing is rolled back or released one by
     // one and the detach gets a second: one that does not answer is left to its thread.
@@ -74,7 +81,7 @@ public:
     bool isAttached() const { return m_handle != 0; }
     isc_db_handle *handle() { return &m_handle; }
     // A call of the client library is under way, and the caller waits for it.
-    bool isWaiting() const { return m_thread && m_thread->isWaiting(); }
+    bool isWaiting() const { return m_thread && !m_ahead && m_thread->isWaiting(); }
     // The program ends: the running wait ends at once as a lost connection, and the detach
     // that follows waits no longer than a moment.
     void stopWaiting();
@@ -121,7 +128,20 @@ private:
     void forgetAll();
 
     static std::shared_ptr<TFbStatement> lease(const std::shared_ptr<TFbStatement> &statement);
-    void attachOnThread(const TFbAttachParams &params, const QByteArray &path, const QByteArray &dpb);
+    // An attach under way on the attachment's thread; it owns all it touches, as a late one is
+    // left to its thread.
+    struct TAttachJob;
+    struct TAttaching
+    {
+        TFbAttachParams params;
+        std::shared_ptr<TAttachJob> job;
+        int boundMs = 0; // 0: none
+        QDeadlineTimer deadline;
+    };
+    TAttaching beginAttach(const TFbAttachParams &params);
+    void finishAttach(const TAttaching &attaching);
+    // Leaves an attach begun ahead and not taken over: detached when it has come.
+    void dropAhead();
     // call() on a server: hands the call to the attachment's thread and waits for it.
     void runOnThread(const std::function<void()> &clientCall, TFbCallKind kind);
     // A call, detach or release while a call is waited for.
@@ -137,8 +157,9 @@ private:
     void leave();
 
     isc_db_handle m_handle = 0;
-    // On a server only.
+    // On a server, and while an attach begun ahead is under way.
     std::unique_ptr<TFbCallThread> m_thread;
+    std::optional<TAttaching> m_ahead;
     int m_answerTimeoutMs = 0;
     QDeadlineTimer m_stepDeadline{QDeadlineTimer::Forever};
     // Also counted by work that callTogether() runs on the attachment's thread.

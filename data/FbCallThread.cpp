@@ -81,6 +81,12 @@ TFbCallThread::~TFbCallThread()
 
 TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadlineMs)
 {
+    post(std::move(call));
+    return waitFor(deadlineMs);
+}
+
+void TFbCallThread::post(std::function<void()> call)
+{
     {
         const std::lock_guard lock(m_state->mutex);
         m_state->call = std::move(call);
@@ -88,6 +94,10 @@ TFbCallThread::TOutcome TFbCallThread::run(std::function<void()> call, int deadl
         m_state->interrupted = false;
     }
     m_state->wake.notify_one();
+}
+
+TFbCallThread::TOutcome TFbCallThread::waitFor(int deadlineMs)
+{
     {
         std::unique_lock lock(m_state->mutex);
         if (m_state->doneChanged.wait_for(lock, kQuickWait, [this] { return m_state->done.load(); }))

@@ -28,6 +28,10 @@ public:
     // Runs the call on the thread and waits for it, at most deadlineMs (0: without a deadline).
     // The call must not throw.
     TOutcome run(std::function<void()> call, int deadlineMs);
+    // run() in two halves: post() starts the call and returns at once, so that the caller does
+    // other work meanwhile; waitFor() then waits for it as run() does.
+    void post(std::function<void()> call);
+    TOutcome waitFor(int deadlineMs);
     // After Late: waits on for the same call, at most deadlineMs more.
     TOutcome waitLonger(int deadlineMs);
     // After Late or Interrupted: waits for the call to return, however long it takes. The

@@ -36,6 +36,20 @@ TSession::TSession(const QStringList &arguments, const QString &iniFolder, IPowe
     // belongs to exists and the clock may tick into it.
     m_showUsage = !parseCommandLine(arguments, m_options);
     m_dialogue.SetOptions(m_options);
+    BeginConnect();
+}
+
+void TSession::BeginConnect()
+{
+    try {
+        m_localIni->ReadConnectionInfo(-1);
+    } catch (const EZmkError &e) {
+        m_connectionInfoFailure = e.message();
+        return;
+    }
+    m_dmAhead = std::make_unique<TDM>();
+    m_localIni->SetConnectionProps(m_dmAhead->IBCConnection);
+    m_dmAhead->IBCConnection.openAhead();
 }
 
 TSession::~TSession()
@@ -67,18 +81,15 @@ bool TSession::RunStartup()
         m_dialogue.ShowMessageBox(TMessageIcon::None, usageMessage());
     if (m_pendingEnd != TPendingEnd::None)
         return false;
-    try {
-        m_localIni->ReadConnectionInfo(-1);
-    } catch (const EZmkError &e) {
-        FailStartup(e.message());
+    if (!m_dmAhead) {
+        FailStartup(m_connectionInfoFailure);
         return false;
     }
-    m_dm = std::make_unique<TDM>();
+    m_dm = std::move(m_dmAhead);
     m_dialogue.SetDataModule(m_dm.get());
     QObject::connect(m_dm.get(), &TDM::connectedChanged, [this](bool connected) { m_view.ShowConnected(connected); });
     m_view.CreateConnectionDialogs(m_dm->IBCConnection);
     m_view.SetCaption(QStringLiteral("ZMK4  ") + m_localIni->Firmenname + QStringLiteral("  ") + programVersion());
-    m_localIni->SetConnectionProps(m_dm->IBCConnection);
     SetUpOffline();
     // The start-up's reads are one step, a slow link ends it within one bound rather than one per
     // read, and they share one transaction, which their statements are prepared in too.

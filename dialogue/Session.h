@@ -90,6 +90,9 @@ public:
 private:
     // The start-up's steps inside its handling; false when the terminal cannot start.
     bool RunStartup();
+    // Reads where the database is and begins the connect, as the session is made: the window
+    // is built meanwhile, which takes as long as an attach.
+    void BeginConnect();
     bool Connect();
     void FailStartup(const QString &text);
     void ConnectAhead();
@@ -149,6 +152,10 @@ private:
     std::unique_ptr<TLocalIni> m_localIni;
     // Released by the power-off, the close decision or the session's end.
     std::unique_ptr<TDM> m_dm;
+    // The data module whose connect BeginConnect() began, until the start-up takes it as m_dm;
+    // without it, why the connection's settings could not be read.
+    std::unique_ptr<TDM> m_dmAhead;
+    QString m_connectionInfoFailure;
     // With the offline operation on: the bookings kept for later, where the connection points,
     // and their replay.
     std::unique_ptr<TBacklog> m_backlog;

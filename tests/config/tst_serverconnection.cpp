@@ -24,7 +24,9 @@ class TstServerConnection : public QObject
 private slots:
     void initTestCase();
     void startUpThroughTheServer();
+    void wrongPasswordRefused_data();
     void wrongPasswordRefused();
+    void connectBegunAhead();
     void clockLoggedWithTheFirstTransaction_data();
     void clockLoggedWithTheFirstTransaction();
 
@@ -87,14 +89,24 @@ void TstServerConnection::startUpThroughTheServer()
     connection.close();
 }
 
+void TstServerConnection::wrongPasswordRefused_data()
+{
+    QTest::addColumn<bool>("ahead");
+    QTest::newRow("connect") << false;
+    QTest::newRow("connect begun ahead") << true;
+}
+
 void TstServerConnection::wrongPasswordRefused()
 {
+    QFETCH(bool, ahead);
     const QString wrong = QStringLiteral("falsch") + password;
     writeFirmenIni(wrong);
     TLocalIni ini(iniDir.path());
     ini.ReadConnectionInfo(4);
     TDbConnection connection;
     ini.SetConnectionProps(connection);
+    if (ahead)
+        connection.openAhead();
     try {
         connection.open();
         QFAIL("the server accepted a wrong password");
@@ -104,6 +116,41 @@ void TstServerConnection::wrongPasswordRefused()
         QVERIFY(!e.message().contains(password));
     }
     QVERIFY(!connection.isConnected());
+}
+
+// The connect begun ahead is the one that open() completes, and one never completed is detached
+// once it has come: either way no attachment is left over.
+void TstServerConnection::connectBegunAhead()
+{
+    writeFirmenIni(password);
+    TLocalIni ini(iniDir.path());
+    ini.ReadConnectionInfo(4);
+    const auto attachmentsOfThisProcess = [](TDbConnection &connection) {
+        TDbQuery count(connection, {QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$REMOTE_PID = %1")
+                                        .arg(qint64(getpid()))});
+        count.open();
+        const int n = count.field(0).asInteger();
+        count.close();
+        return n;
+    };
+    {
+        TDbConnection connection;
+        ini.SetConnectionProps(connection);
+        connection.openAhead();
+        QVERIFY(!connection.isConnected());
+        connection.open();
+        QVERIFY(connection.isConnected());
+        QCOMPARE(attachmentsOfThisProcess(connection), 1);
+    }
+    {
+        TDbConnection left;
+        ini.SetConnectionProps(left);
+        left.openAhead();
+    }
+    TDbConnection check;
+    ini.SetConnectionProps(check);
+    check.open();
+    QTRY_COMPARE(attachmentsOfThisProcess(check), 1);
 }
 
 namespace {

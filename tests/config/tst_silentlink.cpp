@@ -193,6 +193,7 @@ private slots:
     void closeDuringTheWait_data();
     void closeDuringTheWait();
     void idleDisconnectOnASilentLink();
+    void sigtermDuringTheStartUp_data();
     void sigtermDuringTheStartUp();
     void inputDuringTheConnectAhead_data();
     void inputDuringTheConnectAhead();
@@ -676,8 +677,17 @@ void TstSilentLink::idleDisconnectOnASilentLink()
 }
 
 // The program itself, its start-up waiting on a silent link: SIGTERM ends it within two seconds.
+void TstSilentLink::sigtermDuringTheStartUp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("connect") << QStringList();
+    // The connect begins before the usage message, which then waits for a click.
+    QTest::newRow("usage message") << QStringList{QStringLiteral("/unbekannt")};
+}
+
 void TstSilentLink::sigtermDuringTheStartUp()
 {
+    QFETCH(QStringList, arguments);
     // A connect timeout well past the signal, so that only the signal can end the wait in time.
     TInstallation::Connection connection = throughProxy(m_proxy->port());
     connection.connectTimeout = 10;
@@ -698,7 +708,7 @@ void TstSilentLink::sigtermDuringTheStartUp()
 
     m_proxy->setMode(TTcpProxy::TMode::Silent);
     const int connections = m_proxy->connectionsAccepted();
-    process.start(program, {});
+    process.start(program, arguments);
     QVERIFY(process.waitForStarted());
     // The start-up waits once the proxy has taken its connection.
     QVERIFY(QTest::qWaitFor([&] { return m_proxy->connectionsAccepted() > connections; }, 30000));
