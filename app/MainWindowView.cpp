@@ -181,12 +181,11 @@ std::optional<QString> TfrmMain::SearchOffer()
 void TfrmMain::EditText(QString &text)
 {
     if (!m_services.memo && m_dialogConnection) {
-        TFrmSearchKunde *kunde = nullptr;
-        TFrmSearchLieferant *lieferant = nullptr;
-        TFrmSearchMitarbeiter *mitarbeiter = nullptr;
-        TFrmSearchOffert *offert = nullptr;
-        m_services.memo = OwnDialog(new TFrmMemo(*ConnectionDialog(kunde), *ConnectionDialog(lieferant),
-                                                 *ConnectionDialog(mitarbeiter), *ConnectionDialog(offert)));
+        TDbConnection &connection = *m_dialogConnection;
+        // Its searches are made before it, so that it goes before them.
+        m_services.memo = OwnDialog(new TFrmMemo(
+            *OwnDialog(new TFrmSearchKunde(connection)), *OwnDialog(new TFrmSearchLieferant(connection)),
+            *OwnDialog(new TFrmSearchMitarbeiter(connection)), *OwnDialog(new TFrmSearchOffert(connection))));
     }
     if (m_services.memo)
         m_services.memo->GetMemo(text);

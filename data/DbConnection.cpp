@@ -168,15 +168,7 @@ void TDbConnection::together(const std::function<void()> &work, TFbCallKind kind
     };
     m_together = true;
     try {
-        m_attachment.callTogether(
-            [&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            },
-            kind);
+        failure = m_attachment.callTogetherCaught(work, kind);
     } catch (const EDbError &e) {
         // The wait itself failed: no answer in time, or the write's lock timeout used up.
         back();

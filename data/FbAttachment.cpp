@@ -35,6 +35,16 @@ struct TFbAttachment::TAttachJob
     std::optional<QString> unreachable;
     TFbStatus status;
     isc_db_handle handle = 0;
+
+    void run()
+    {
+        if (onServer && connectTimeout > 0) {
+            unreachable = probeTcp(host, port, connectTimeout);
+            if (unreachable)
+                return;
+        }
+        isc_attach_database(status.vector(), 0, path.constData(), &handle, short(dpb.size()), dpb.constData());
+    }
 };
 
 namespace {
@@ -60,28 +70,29 @@ void TFbAttachment::attach(const TFbAttachParams &params)
     }
     if (params.server.isEmpty()) {
         // The embedded engine answers in the caller's thread.
-        const TAttaching attaching = beginAttach(params);
-        TAttachJob &job = *attaching.job;
-        isc_attach_database(job.status.vector(), 0, job.path.constData(), &job.handle, short(job.dpb.size()),
-                            job.dpb.constData());
-        if (job.status.failed())
-            throw EDbConnectFailed(DbText::kKeineVerbindung, job.status.text());
-        m_handle = job.handle;
+        const TAttaching attaching = prepareAttach(params);
+        attaching.job->run();
+        adopt(*attaching.job);
         return;
     }
-    m_thread = std::make_unique<TFbCallThread>();
     finishAttach(beginAttach(params));
 }
 
 void TFbAttachment::attachAhead(const TFbAttachParams &params)
 {
-    if (isAttached() || m_ahead)
-        return;
-    m_thread = std::make_unique<TFbCallThread>();
-    m_ahead = beginAttach(params);
+    if (!isAttached() && !m_ahead)
+        m_ahead = beginAttach(params);
 }
 
 TFbAttachment::TAttaching TFbAttachment::beginAttach(const TFbAttachParams &params)
+{
+    TAttaching attaching = prepareAttach(params);
+    m_thread = std::make_unique<TFbCallThread>();
+    m_thread->post([job = attaching.job] { job->run(); });
+    return attaching;
+}
+
+TFbAttachment::TAttaching TFbAttachment::prepareAttach(const TFbAttachParams &params)
 {
     TFbParamBlock dpb(isc_dpb_version1);
     dpb.add(isc_dpb_user_name, params.userName.toUtf8());
@@ -105,17 +116,6 @@ TFbAttachment::TAttaching TFbAttachment::beginAttach(const TFbAttachParams &para
         if (attaching.boundMs > 0)
             attaching.deadline = QDeadlineTimer(attaching.boundMs);
     }
-    if (!m_thread)
-        return attaching;
-    m_thread->post([job] {
-        if (job->onServer && job->connectTimeout > 0) {
-            job->unreachable = probeTcp(job->host, job->port, job->connectTimeout);
-            if (job->unreachable)
-                return;
-        }
-        isc_attach_database(job->status.vector(), 0, job->path.constData(), &job->handle, short(job->dpb.size()),
-                            job->dpb.constData());
-    });
     return attaching;
 }
 
@@ -142,14 +142,18 @@ void TFbAttachment::finishAttach(const TAttaching &attaching)
                                          .arg(attaching.boundMs)
                                    : QStringLiteral("Warten abgebrochen"));
     }
-    if (job->unreachable || job->status.failed()) {
+    // The embedded engine answers in the caller's thread from now on, and a failed attach
+    // leaves nothing to call.
+    if (!job->onServer || job->unreachable || job->status.failed())
         m_thread.reset();
-        throw EDbConnectFailed(DbText::kKeineVerbindung, job->unreachable ? *job->unreachable : job->status.text());
-    }
-    m_handle = job->handle;
-    // The embedded engine answers in the caller's thread from now on.
-    if (!job->onServer)
-        m_thread.reset();
+    adopt(*job);
+}
+
+void TFbAttachment::adopt(const TAttachJob &job)
+{
+    if (job.unreachable || job.status.failed())
+        throw EDbConnectFailed(DbText::kKeineVerbindung, job.unreachable ? *job.unreachable : job.status.text());
+    m_handle = job.handle;
 }
 
 void TFbAttachment::dropAhead()
@@ -302,24 +306,32 @@ void TFbAttachment::callLater(std::function<void()> clientCall)
 
 void TFbAttachment::callTogether(const std::function<void()> &work, TFbCallKind kind)
 {
-    if (!m_thread || t_workingTogether == this) {
-        work();
-        return;
-    }
+    if (const std::exception_ptr failure = callTogetherCaught(work, kind))
+        std::rethrow_exception(failure);
+}
+
+std::exception_ptr TFbAttachment::callTogetherCaught(const std::function<void()> &work, TFbCallKind kind)
+{
     std::exception_ptr failure;
+    const auto caught = [&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    if (!m_thread || t_workingTogether == this) {
+        caught();
+        return failure;
+    }
     runOnThread(
         [&] {
             t_workingTogether = this;
-            try {
-                work();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            caught();
             t_workingTogether = nullptr;
         },
         kind);
-    if (failure)
-        std::rethrow_exception(failure);
+    return failure;
 }
 
 bool TFbAttachment::callQuietly(const std::function<void()> &clientCall)

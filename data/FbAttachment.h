@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +112,9 @@ public:
     // once, with the deadline of one call of its kind, instead of handing every call over and
     // back. The work may touch only what its calls use. What it throws is thrown here.
     void callTogether(const std::function<void()> &work, TFbCallKind kind = TFbCallKind::Plain);
+    // The same, returning what the work threw instead of throwing it: what is thrown is the
+    // wait's own failure (no answer in time, the lock timeout used up).
+    std::exception_ptr callTogetherCaught(const std::function<void()> &work, TFbCallKind kind);
     // Calls made through call() by every attachment of the process, for the benchmark.
     static qint64 callsMade() { return s_callsMade.load(std::memory_order_relaxed); }
 
@@ -138,8 +142,13 @@ private:
         int boundMs = 0; // 0: none
         QDeadlineTimer deadline;
     };
+    TAttaching prepareAttach(const TFbAttachParams &params);
+    // prepareAttach() and the attach begun on a new thread of the attachment.
     TAttaching beginAttach(const TFbAttachParams &params);
+    // Waits for the attach within its bound and takes its handle.
     void finishAttach(const TAttaching &attaching);
+    // The handle of an attach that has come; throws its failure.
+    void adopt(const TAttachJob &job);
     // Leaves an attach begun ahead and not taken over: detached when it has come.
     void dropAhead();
     // call() on a server: hands the call to the attachment's thread and waits for it.
